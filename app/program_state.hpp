@@ -1,0 +1,33 @@
+// The one record of every value that the steps of the main routine share. It is created with
+// every field zero before the first step and never cleared or resized.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/model_state.hpp"
+#include "pattern/pattern_state.hpp"
+
+namespace kova::app {
+
+struct ProgramState : pattern::PatternState, model::ModelState {
+  float sky_temperature = 0;
+  float earth_temperature = 0;
+  std::string table_file_name;
+
+  std::int16_t current_alpha = 0;
+  std::string alpha_text;
+
+  std::int16_t menu_choice = 0;
+  std::int16_t range_first = 0;
+  std::int16_t range_last = 0;
+  // The alpha choice of the most recent accepted menu choice: the rows a results file writes.
+  std::int16_t alpha_first = 0;
+  std::int16_t alpha_last = 0;
+  std::int16_t alpha_step = 0;
+
+  std::string results_file_name;
+  std::string quote_char;
+};
+
+}  // namespace kova::app

@@ -1,0 +1,286 @@
+#include "console/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/errors.hpp"
+
+namespace kova::console {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 18;
+constexpr char kCtrlZ = 26;
+
+[[noreturn]] void raise(int number) { throw RuntimeError{number}; }
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+// --- The system's own calls.
+
+int FileSystem::open_read(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -errno : fd;
+}
+
+int FileSystem::open_write(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -errno : fd;
+}
+
+long FileSystem::read(int fd, char* buffer, std::size_t size) {
+  ssize_t n;
+  do n = ::read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : static_cast<long>(n);
+}
+
+long FileSystem::write(int fd, const char* data, std::size_t size) {
+  ssize_t n;
+  do n = ::write(fd, data, size);
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : static_cast<long>(n);
+}
+
+void FileSystem::close(int fd) { ::close(fd); }
+
+bool FileSystem::is_directory(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::directory_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// --- Mapping the system's reasons onto the runtime's numbers.
+
+int open_error_number(int errno_value, const std::string& path, FileSystem& fs) {
+  switch (errno_value) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+    case EAGAIN:
+    case EBUSY:
+      return kPermissionDenied;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kPathNotFound;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return kDeviceUnavailable;
+    case ENOENT: {
+      // Linux says "no such file" for a missing folder as well; the user is told apart.
+      const auto slash = path.find_last_of('/');
+      if (slash == std::string::npos) return kFileNotFound;
+      const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+      return fs.directory_exists(folder) ? kFileNotFound : kPathNotFound;
+    }
+    default:
+      return kFileNotFound;
+  }
+}
+
+int transfer_error_number(int errno_value) {
+  return (errno_value == EACCES || errno_value == EPERM || errno_value == EAGAIN)
+             ? kPermissionDenied
+             : kPathFileAccessError;
+}
+
+bool valid_file_name(std::string_view name) {
+  for (unsigned char c : name) {
+    if (c < 32 || c == 127 || std::strchr("<>\"|?*", c) != nullptr) return false;
+  }
+  return true;
+}
+
+std::string system_path(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+// --- Input files.
+
+InputFile::~InputFile() { fs_.close(fd_); }
+
+bool InputFile::fill() {
+  if (pos_ < end_) return true;
+  if (eof_) return false;
+  if (buffer_.empty()) buffer_.resize(kBlockSize);
+  data_ = buffer_.data();
+  pos_ = end_ = 0;
+  const long n = fs_.read(fd_, data_, buffer_.size());
+  if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
+  if (n == 0) {
+    eof_ = true;
+    return false;
+  }
+  end_ = static_cast<std::size_t>(n);
+  // A Ctrl-Z byte is the end of the file: nothing behind it is ever read.
+  if (const void* z = std::memchr(data_, kCtrlZ, end_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
+    eof_ = true;
+    return end_ > 0;
+  }
+  return true;
+}
+
+bool InputFile::skip_line_end() {
+  const int c = peek();
+  if (c != '\r' && c != '\n') return false;
+  ++pos_;
+  const int pair = c == '\r' ? '\n' : '\r';
+  if (peek() == pair) ++pos_;
+  return true;
+}
+
+void InputFile::read_line(std::string& line) {
+  line.clear();
+  if (peek() < 0) raise(kInputPastEnd);
+  while (fill()) {
+    const std::string_view rest = buffered();
+    std::size_t n = 0;
+    while (n < rest.size() && rest[n] != '\r' && rest[n] != '\n') ++n;
+    line.append(rest.data(), n);
+    pos_ += n;
+    if (n < rest.size()) break;
+  }
+  skip_line_end();
+}
+
+void InputFile::read_field(std::string& field) {
+  field.clear();
+  int c = peek();
+  while (is_blank(c)) {
+    ++pos_;
+    c = peek();
+  }
+  if (c < 0) raise(kInputPastEnd);
+  if (c == '"') {
+    ++pos_;
+    while ((c = get()) >= 0 && c != '"') field.push_back(static_cast<char>(c));
+    // Whatever follows the closing quote up to the comma or line end is dropped.
+    while ((c = peek()) >= 0 && c != ',' && c != '\r' && c != '\n') ++pos_;
+  } else {
+    while (fill()) {
+      const std::string_view rest = buffered();
+      std::size_t n = 0;
+      while (n < rest.size() && rest[n] != ',' && rest[n] != '\r' && rest[n] != '\n') ++n;
+      field.append(rest.data(), n);
+      pos_ += n;
+      if (n < rest.size()) break;
+    }
+    while (!field.empty() && is_blank(field.back())) field.pop_back();
+  }
+  if (peek() == ',') {
+    ++pos_;
+  } else {
+    skip_line_end();
+  }
+}
+
+// --- The file table.
+
+struct Files::Slot {
+  std::unique_ptr<InputFile> input;
+  int output_fd = -1;
+};
+
+Files::Files() : fs_(nullptr) { use_file_system(nullptr); }
+
+Files::~Files() { close_all(); }
+
+void Files::use_file_system(FileSystem* fs) {
+  static FileSystem system_calls;
+  fs_ = fs ? fs : &system_calls;
+}
+
+Files::Slot& Files::slot(int number) {
+  if (number < 1 || number > kMaxNumber) raise(kSubscriptOutOfRange);
+  auto& s = slots_[static_cast<std::size_t>(number)];
+  if (!s) s = std::make_unique<Slot>();
+  return *s;
+}
+
+bool Files::is_open(int number) const {
+  if (number < 1 || number > kMaxNumber) return false;
+  const auto& s = slots_[static_cast<std::size_t>(number)];
+  return s && (s->input || s->output_fd >= 0);
+}
+
+void Files::open_input(int number, std::string_view name) {
+  close(number);
+  if (!valid_file_name(name)) raise(kFileNotFound);
+  const std::string path = system_path(name);
+  const int fd = fs_->open_read(path);
+  if (fd < 0) raise(open_error_number(-fd, path, *fs_));
+  auto file = std::make_unique<InputFile>(*fs_, fd);
+  if (fs_->is_directory(fd)) raise(kPermissionDenied);  // the file closes with `file`
+  file->peek();  // the opening reads the first byte; its failure is the opening's
+  slot(number).input = std::move(file);
+}
+
+void Files::open_output(int number, std::string_view name) {
+  close(number);
+  if (!valid_file_name(name)) raise(kFileNotFound);
+  const std::string path = system_path(name);
+  const int fd = fs_->open_write(path);
+  if (fd < 0) raise(open_error_number(-fd, path, *fs_));
+  slot(number).output_fd = fd;
+}
+
+void Files::close(int number) {
+  if (!is_open(number)) return;
+  auto& s = slot(number);
+  s.input.reset();
+  if (s.output_fd >= 0) fs_->close(s.output_fd);
+  s.output_fd = -1;
+}
+
+void Files::close_all() {
+  for (int n = 1; n <= kMaxNumber; ++n) close(n);
+}
+
+InputFile& Files::input(int number) {
+  auto& s = slot(number);
+  // Reading a file that is not open for input is the runtime's "bad file mode"; the program
+  // never does it, so it is reported as a plain access error.
+  if (!s.input) raise(kPathFileAccessError);
+  return *s.input;
+}
+
+void Files::line_input(int number, std::string& line) { input(number).read_line(line); }
+
+void Files::input_string(int number, std::string& field) { input(number).read_field(field); }
+
+void Files::write(int number, std::string_view text, bool crlf) {
+  auto& s = slot(number);
+  if (s.output_fd < 0) raise(kPathFileAccessError);
+  auto put = [&](std::string_view bytes) {
+    if (bytes.empty()) return;
+    const long n = fs_->write(s.output_fd, bytes.data(), bytes.size());
+    if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
+    if (static_cast<std::size_t>(n) < bytes.size()) raise(kPathFileAccessError);
+  };
+  put(text);
+  if (crlf) put("\r\n");
+}
+
+}  // namespace kova::console

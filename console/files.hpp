@@ -1,0 +1,106 @@
+// Text files opened by number, as the program uses them: file 1 for every input file,
+// file 2 for the results file. Failures raise the console runtime's numbered errors.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kova::console {
+
+// The system calls beneath the files, so that tests can make them fail on purpose.
+// Each returns a result >= 0, or minus the errno of the failure.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual int open_read(const std::string& path);
+  virtual int open_write(const std::string& path);  // create or truncate
+  virtual long read(int fd, char* buffer, std::size_t size);
+  virtual long write(int fd, const char* data, std::size_t size);
+  virtual void close(int fd);
+  virtual bool is_directory(int fd);
+  virtual bool directory_exists(const std::string& path);
+};
+
+// The error number for a failed opening, a failed read and a failed write.
+int open_error_number(int errno_value, const std::string& path, FileSystem& fs);
+int transfer_error_number(int errno_value);
+
+// A name as the system sees it: a backslash separates folders too. Names holding a character
+// that file names may not hold (< > " | ? * or a control character) are invalid (error 53).
+bool valid_file_name(std::string_view name);
+std::string system_path(std::string_view name);
+
+// An input file, read in large blocks. A Ctrl-Z byte ends the file.
+class InputFile {
+ public:
+  InputFile(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Fills the buffer when it is empty; false at the end of the file. Read failures raise
+  // error 70 (access refused) or 75.
+  bool fill();
+  // The bytes buffered and not yet taken, never past a Ctrl-Z; and taking n of them.
+  std::string_view buffered() const { return {data_ + pos_, end_ - pos_}; }
+  void consume(std::size_t n) { pos_ += n; }
+  // One byte, or -1 at the end of the file.
+  int peek() { return (pos_ < end_ || fill()) ? static_cast<unsigned char>(data_[pos_]) : -1; }
+  int get() {
+    int c = peek();
+    if (c >= 0) ++pos_;
+    return c;
+  }
+
+  // A line without its end (CR, LF, CR LF or LF CR). Error 62 at the end of the file.
+  void read_line(std::string& line);
+  // One field: blanks and tabs skipped, a quoted field runs to the next quote, any other field
+  // to the next comma or line end without its trailing blanks and tabs; the comma or line end
+  // is taken. Error 62 when nothing but blanks and tabs is left.
+  void read_field(std::string& field);
+  // Takes a line end that starts at the current byte, if any (CR, LF, CR LF or LF CR).
+  bool skip_line_end();
+
+ private:
+  FileSystem& fs_;
+  int fd_;
+  std::vector<char> buffer_;
+  char* data_ = nullptr;
+  std::size_t pos_ = 0, end_ = 0;
+  bool eof_ = false;
+};
+
+class Files {
+ public:
+  static constexpr int kMaxNumber = 255;
+
+  Files();
+  ~Files();
+  void use_file_system(FileSystem* fs);  // nullptr restores the system's own
+
+  // Opening for input reads the first byte. Failures raise 53, 68, 70, 75 or 76.
+  void open_input(int number, std::string_view name);
+  // Creates or empties the file; other programs may still read and write it.
+  void open_output(int number, std::string_view name);
+  void close(int number);  // a number that is not open is ignored
+  void close_all();
+  bool is_open(int number) const;
+
+  void line_input(int number, std::string& line);
+  void input_string(int number, std::string& field);
+  InputFile& input(int number);
+  // Writes the item at once (no buffering between items), then CR LF if asked.
+  void write(int number, std::string_view text, bool crlf);
+
+ private:
+  struct Slot;
+  Slot& slot(int number);
+  FileSystem* fs_;
+  std::array<std::unique_ptr<Slot>, kMaxNumber + 1> slots_;
+};
+
+}  // namespace kova::console

@@ -1,0 +1,32 @@
+// The zone integration's working fields, the per-alpha results and the pattern-wide values.
+#pragma once
+
+#include <cstdint>
+
+#include "console/checked_array.hpp"
+
+namespace kova::model {
+
+inline constexpr int kMaxAlpha = 90;
+using AlphaTable = console::CheckedArray<double, 92>;  // alpha 0..90 used
+
+struct ModelState {
+  std::int16_t theta_first = 0;
+  std::int16_t theta_last = 0;
+  double zone_integral = 0;
+  console::CheckedArray<double, 362> azimuth_integrals;  // phi 0..360 used
+
+  AlphaTable sky_zone_integral;
+  AlphaTable earth_zone_integral;
+  AlphaTable pattern_temperature;
+  AlphaTable total_temperature;
+  AlphaTable g_over_t;
+
+  float sky_zone_0 = 0;
+  float earth_zone_0 = 0;
+  double average_gain = 0;
+  double average_gain_db = 0;
+  double loss_temperature = 0;
+};
+
+}  // namespace kova::model

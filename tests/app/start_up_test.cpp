@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "app/main_routine.hpp"
+#include "console/headless.hpp"
+#include "support/screen_text.hpp"
+
+namespace kova::app {
+namespace {
+
+using console::HeadlessConsole;
+using test::colors;
+using test::row;
+
+TEST(StartUpTest, BlankForTwoSecondsThenTheBannerInYellow) {
+  HeadlessConsole h;
+  h.host.close_at(1.999);
+  EXPECT_EQ(run_main_routine(h.con), 0);
+  EXPECT_EQ(row(h.con.snapshot(), 1), "");  // still blank just before 2 s
+
+  HeadlessConsole g;
+  EXPECT_EQ(run_main_routine(g.con), 0);
+  ASSERT_FALSE(g.host.titles().empty());
+  EXPECT_EQ(g.host.titles().front(),
+            "KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes");
+  const auto first = g.con.snapshot();
+  EXPECT_DOUBLE_EQ(g.host.now(), 2.0);
+  EXPECT_EQ(row(first, 1), " KOVA_V3-06");
+  EXPECT_EQ(colors(first, 1, 12), "EEEEEEEEEEE7");
+  EXPECT_EQ(row(first, 2), "");
+  EXPECT_EQ(first.cursor(), (console::Cursor{3, 1, false}));
+  EXPECT_EQ(first.color(), console::kLightGrey);
+}
+
+TEST(StartUpTest, CloseRequestDuringTheFirstWaitEndsWithoutTheBanner) {
+  HeadlessConsole h;
+  h.host.close_at(1.0);
+  EXPECT_EQ(run_main_routine(h.con), 0);
+  EXPECT_EQ(row(h.con.snapshot(), 1), "");
+  EXPECT_DOUBLE_EQ(h.host.now(), 1.0);
+}
+
+}  // namespace
+}  // namespace kova::app

@@ -1,0 +1,24 @@
+// Helpers for reading screens in tests.
+#pragma once
+
+#include <string>
+
+#include "console/screen.hpp"
+
+namespace kova::test {
+
+// A row's text without its trailing blanks.
+inline std::string row(const console::Screen& s, int r) {
+  std::string t = s.row_text(r);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// The colours of a row's first n cells as hex digits ("7" light grey, "C" light red ...).
+inline std::string colors(const console::Screen& s, int r, int n) {
+  return s.row_colors(r).substr(0, static_cast<std::size_t>(n));
+}
+
+inline std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+}  // namespace kova::test
