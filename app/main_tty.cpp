@@ -58,7 +58,8 @@ int main() {
       what = e.what();
     } catch (...) {
     }
-    std::fprintf(stderr, "kova-tty: the program stopped on an unexpected error: %s\n", what.c_str());
+    std::fprintf(stderr, "kova-tty: the program stopped on an unexpected error: %s\n",
+                 what.c_str());
     return 1;
   }
   return exit_code;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "console/tty/cp437.hpp"
 
@@ -16,7 +17,9 @@ using Used = std::optional<std::size_t>;  // bytes decoded; nothing while a sequ
 constexpr char kEsc = 27;
 constexpr std::uint8_t kCtrlC = 3;
 
-void push_char(Events& out, std::uint8_t code) { out.push_back(InputEvent::of(Key::character(code))); }
+void push_char(Events& out, std::uint8_t code) {
+  out.push_back(InputEvent::of(Key::character(code)));
+}
 void push_scan(Events& out, std::uint8_t scan_code) {
   out.push_back(InputEvent::of(Key::extended(scan_code)));
 }
@@ -39,12 +42,36 @@ constexpr ScanSet kInsertKey{scan::kInsert, scan::kInsert, 146, 162};
 constexpr ScanSet kDeleteKey{scan::kDelete, scan::kDelete, 147, 163};
 
 // F1..F10 run in four blocks of ten; F11 and F12 were added later, further up.
-ScanSet function_key(int n) {
+constexpr ScanSet function_key(int n) {
   if (n == 11) return {scan::kF11, 135, 137, 139};
   if (n == 12) return {scan::kF12, 136, 138, 140};
   const auto i = static_cast<std::uint8_t>(n - 1);
   return {static_cast<std::uint8_t>(scan::kF1 + i), static_cast<std::uint8_t>(84 + i),
           static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+}
+
+// Keys whose sequence ends in a letter: "ESC [ x", "ESC [ 1 ; m x" and "ESC O x".
+constexpr std::pair<char, ScanSet> kLetterKeys[] = {
+    {'A', kUpKey},          {'B', kDownKey},        {'C', kRightKey},       {'D', kLeftKey},
+    {'H', kHomeKey},        {'F', kEndKey},         {'P', function_key(1)}, {'Q', function_key(2)},
+    {'R', function_key(3)}, {'S', function_key(4)},
+};
+
+// Keys of "ESC [ n ~" and "ESC [ n ; m ~" (the VT220 numbers, and rxvt's 7 and 8).
+constexpr std::pair<int, ScanSet> kTildeKeys[] = {
+    {1, kHomeKey},         {2, kInsertKey},        {3, kDeleteKey},        {4, kEndKey},
+    {5, kPageUpKey},       {6, kPageDownKey},      {7, kHomeKey},          {8, kEndKey},
+    {11, function_key(1)}, {12, function_key(2)},  {13, function_key(3)},  {14, function_key(4)},
+    {15, function_key(5)}, {17, function_key(6)},  {18, function_key(7)},  {19, function_key(8)},
+    {20, function_key(9)}, {21, function_key(10)}, {23, function_key(11)}, {24, function_key(12)},
+};
+
+template <typename Table, typename Id>
+std::optional<ScanSet> look_up(const Table& table, Id id) {
+  for (const auto& [key_id, key] : table) {
+    if (key_id == id) return key;
+  }
+  return std::nullopt;
 }
 
 // xterm's modifier parameter m: m - 1 holds Shift 1, Alt 2, Ctrl 4. The PC keyboard lets Alt
@@ -59,8 +86,8 @@ std::uint8_t with_modifier(const ScanSet& key, int m) {
 
 // Alt with a letter or a digit gives the key's scan code alone.
 std::optional<std::uint8_t> alt_scan(char c) {
-  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> kRows = {{
-      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
+  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> kRows = {
+      {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
   if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
   if (c == '0') return 129;
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -69,34 +96,6 @@ std::optional<std::uint8_t> alt_scan(char c) {
     if (at != std::string_view::npos) return static_cast<std::uint8_t>(first + at);
   }
   return std::nullopt;
-}
-
-// The key of a CSI sequence "ESC [ p1 ; p2 final"; nothing for sequences that are no key.
-std::optional<ScanSet> csi_key(char final, int p1) {
-  switch (final) {
-    case 'A': return kUpKey;
-    case 'B': return kDownKey;
-    case 'C': return kRightKey;
-    case 'D': return kLeftKey;
-    case 'H': return kHomeKey;
-    case 'F': return kEndKey;
-    case 'P': case 'Q': case 'R': case 'S': return function_key(final - 'P' + 1);
-    case 'Z': return ScanSet{scan::kShiftTab, scan::kShiftTab, scan::kShiftTab, scan::kShiftTab};
-    case '~':
-      switch (p1) {
-        case 1: case 7: return kHomeKey;
-        case 2: return kInsertKey;
-        case 3: return kDeleteKey;
-        case 4: case 8: return kEndKey;
-        case 5: return kPageUpKey;
-        case 6: return kPageDownKey;
-        case 11: case 12: case 13: case 14: case 15: return function_key(p1 - 10);
-        case 17: case 18: case 19: case 20: case 21: return function_key(p1 - 11);
-        case 23: case 24: return function_key(p1 - 12);
-        default: return std::nullopt;
-      }
-    default: return std::nullopt;
-  }
 }
 
 // "ESC [ ..." from its start: parameter bytes, intermediate bytes, one final byte.
@@ -138,7 +137,11 @@ Used decode_csi(std::string_view in, Events& out) {
   for (std::size_t k = 0; k < p.size(); ++k) {
     if (!given[k]) p[k] = 1;
   }
-  if (auto key = csi_key(final, p[0])) push_scan(out, with_modifier(*key, p[1]));
+  if (final == 'Z') {
+    push_scan(out, scan::kShiftTab);
+  } else if (auto key = final == '~' ? look_up(kTildeKeys, p[0]) : look_up(kLetterKeys, final)) {
+    push_scan(out, with_modifier(*key, p[1]));
+  }
   return i + 1;
 }
 
@@ -149,19 +152,11 @@ Used decode_ss3(std::string_view in, Events& out) {
     push_scan(out, *alt_scan('O'));
     return 2;
   }
-  std::optional<ScanSet> key;
-  switch (x) {
-    case 'P': case 'Q': case 'R': case 'S': key = function_key(x - 'P' + 1); break;
-    case 'A': key = kUpKey; break;
-    case 'B': key = kDownKey; break;
-    case 'C': key = kRightKey; break;
-    case 'D': key = kLeftKey; break;
-    case 'H': key = kHomeKey; break;
-    case 'F': key = kEndKey; break;
-    case 'M': push_char(out, 13); break;  // the keypad's Enter
-    default: break;
+  if (x == 'M') {
+    push_char(out, 13);  // the keypad's Enter
+  } else if (auto key = look_up(kLetterKeys, x)) {
+    push_scan(out, key->plain);
   }
-  if (key) push_scan(out, key->plain);
   return 3;
 }
 
@@ -197,7 +192,7 @@ Used decode_escape(std::string_view in, bool timed_out, Events& out) {
 // A UTF-8 character: the letter of the code page that shows the same glyph, or nothing.
 Used decode_utf8(std::string_view in, bool timed_out, Events& out) {
   const auto lead = static_cast<std::uint8_t>(in[0]);
-  const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
                              : lead >= 0xE0 && lead < 0xF0 ? 3
                              : lead >= 0xC2 && lead < 0xE0 ? 2
                                                            : 0;

@@ -14,8 +14,7 @@ namespace kova::console::tty {
 // Set up the terminal for the screen: the window title saved, the alternate screen, no automatic
 // wrap (the cells are placed explicitly), the text cursor hidden and shaped as a blinking
 // underline for keyboard entry.
-inline constexpr std::string_view kEnterSequence =
-    "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q";
+inline constexpr std::string_view kEnterSequence = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q";
 // Undo kEnterSequence: colours, cursor shape and visibility, wrap, the normal screen, the title.
 inline constexpr std::string_view kLeaveSequence =
     "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";

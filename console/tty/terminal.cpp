@@ -135,7 +135,9 @@ Terminal::Size Terminal::size() const {
   return {ws.ws_col, ws.ws_row};
 }
 
-void Terminal::write(std::string_view bytes) { write_fully(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void Terminal::write(std::string_view bytes) {
+  write_fully(STDOUT_FILENO, bytes.data(), bytes.size());
+}
 
 Terminal::Event Terminal::wait(bool watch_input, int timeout_ms) {
   pollfd fds[2] = {{g_wake_read, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -159,7 +161,9 @@ long Terminal::read(char* buffer, std::size_t size) {
   }
 }
 
-void Terminal::wake() { poke_wake_pipe(); }
+void Terminal::wake() {
+  poke_wake_pipe();
+}
 
 bool Terminal::take_close_signal() {
   if (!g_close_signal) return false;

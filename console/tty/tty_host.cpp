@@ -1,7 +1,7 @@
 #include "console/tty/tty_host.hpp"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <vector>

@@ -85,7 +85,8 @@ class ModelTerminal {
     const auto lead = static_cast<unsigned char>(in[i]);
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+    for (int k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
     grid_[row_ - 1][col_ - 1] = Shown{cp, fg_, bg_};
     if (col_ < kCols) ++col_;
     return i + static_cast<std::size_t>(length);
@@ -237,8 +238,9 @@ TEST(TtyPainterTest, TooSmallNoticeFitsTheTerminalAndNamesBothSizes) {
     }
     EXPECT_LE(lines, c.rows);
     EXPECT_NE(text.find("at least 80 columns and 25 rows"), std::string::npos) << text;
-    EXPECT_NE(text.find(std::to_string(c.cols) + " columns and " + std::to_string(c.rows) + " rows"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(std::to_string(c.cols) + " columns and " + std::to_string(c.rows) + " rows"),
+        std::string::npos)
         << text;
   }
 }
