@@ -1,5 +1,6 @@
 #include "console/console.hpp"
 
+#include <ctime>
 #include <utility>
 
 namespace kova::console {
@@ -72,6 +73,26 @@ void Console::wait_for_key() {
     host_.wait(keyboard_, WaitFor::kKey, -1);
   }
   check_close();
+}
+
+namespace {
+std::string clock_text(Host& host, const char* format) {
+  std::tm now{};
+  if (!host.local_time(now)) throw RuntimeError{kIllegalFunctionCall};
+  char text[16];
+  if (std::strftime(text, sizeof text, format, &now) == 0) throw RuntimeError{kIllegalFunctionCall};
+  return text;
+}
+}  // namespace
+
+std::string Console::date_text() {
+  check_close();
+  return clock_text(host_, "%m-%d-%Y");
+}
+
+std::string Console::time_text() {
+  check_close();
+  return clock_text(host_, "%H:%M:%S");
 }
 
 void Console::end_program() {

@@ -53,6 +53,10 @@ class Console {
   // Blocks until a key waits (it is not taken) or the close request ends the program.
   void wait_for_key();
 
+  // The local date "mm-dd-yyyy" and time "hh:mm:ss"; error 5 when the clock cannot be read.
+  std::string date_text();
+  std::string time_text();
+
   // --- The ends. Both close every file and finish with exit code 0.
   [[noreturn]] void end_program();  // "Press any key to continue" on row 25, then the end
   [[noreturn]] void program_stop();  // at once, without a message

@@ -33,7 +33,8 @@ struct Key {
 namespace scan {
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
                               kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
-                              kF1 = 59, kShiftTab = 15, kCtrlBackspace = 14;
+                              kF1 = 59, kF11 = 133, kF12 = 134, kShiftTab = 15,
+                              kCtrlBackspace = 14, kCtrl2 = 3;
 }  // namespace scan
 
 class Keyboard {

@@ -22,13 +22,13 @@ TEST(StartUpTest, BlankForTwoSecondsThenTheBannerInYellow) {
   ASSERT_FALSE(g.host.titles().empty());
   EXPECT_EQ(g.host.titles().front(),
             "KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes");
-  const auto first = g.con.snapshot();
-  EXPECT_DOUBLE_EQ(g.host.now(), 2.0);
+  ASSERT_FALSE(g.host.frames().empty());
+  const auto first = g.host.frames().front().screen;
+  EXPECT_DOUBLE_EQ(g.host.frames().front().time, 2.0);
   EXPECT_EQ(row(first, 1), " KOVA_V3-06");
   EXPECT_EQ(colors(first, 1, 12), "EEEEEEEEEEE7");
   EXPECT_EQ(row(first, 2), "");
-  EXPECT_EQ(first.cursor(), (console::Cursor{3, 1, false}));
-  EXPECT_EQ(first.color(), console::kLightGrey);
+  EXPECT_EQ(row(first, 3), " Enter   Sky Temperature (K)?");
 }
 
 TEST(StartUpTest, CloseRequestDuringTheFirstWaitEndsWithoutTheBanner) {

@@ -14,6 +14,11 @@ inline std::string row(const console::Screen& s, int r) {
   return t;
 }
 
+inline std::string rtrim(std::string t) {
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
 // The colours of a row's first n cells as hex digits ("7" light grey, "C" light red ...).
 inline std::string colors(const console::Screen& s, int r, int n) {
   return s.row_colors(r).substr(0, static_cast<std::size_t>(n));
