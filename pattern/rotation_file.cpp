@@ -1,7 +1,12 @@
 #include "pattern/rotation_file.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pattern/parse_number.hpp"
 #include "pattern/text_ops.hpp"
@@ -28,6 +33,10 @@ constexpr int kFile = 1;
 constexpr std::size_t kIndexPosition = 14;
 constexpr std::size_t kIndexLength = 9;
 
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 std::int32_t round_to_index(long double value) {
   // Ties to even: the program runs with rounding to nearest.
   constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
@@ -36,6 +45,146 @@ std::int32_t round_to_index(long double value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
 }
 
+// The index text as the records usually hold it: nine characters, blanks and then digits,
+// the last one a digit. The leading blanks are read as zeros and eight characters at once.
+// -1 for any other text. Inlined into the loop over the records.
+[[gnu::always_inline]] inline std::int32_t plain_index(const char* text) {
+  const unsigned last = static_cast<unsigned char>(text[8]) - unsigned{'0'};
+  std::uint64_t chars;
+  std::memcpy(&chars, text, 8);  // the first character in the low byte
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  // The bytes below the first one that is not a blank are the leading blanks; they become "0".
+  const std::uint64_t x = chars ^ (kOnes * ' ');
+  const std::uint64_t leading =
+      x == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (__builtin_ctzll(x) & 56)) - 1;
+  const std::uint64_t digits = chars | (leading & (kOnes * 0x10));
+  // Every byte must now be a digit: one below "0" borrows in the subtraction, one above "9"
+  // reaches the high bit in the addition. A borrow or carry only spoils the bytes above the
+  // first byte that fails, so the test is exact; a blank after a digit fails it.
+  std::uint64_t v = digits - kOnes * '0';
+  if (((v | (digits + kOnes * 0x46)) & (kOnes * 0x80)) != 0 || last > 9) return -1;
+  // Pairs, then fours, then all eight, the first character the most significant.
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
+  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
+  v = (v * 10000 + (v >> 32)) & 0xffffffff;
+  return static_cast<std::int32_t>(v * 10 + last);
+}
+
+// Reads records straight from the file's buffer when they have the usual shape: a first
+// character that is not a blank, tab, quote, comma or line end, and the record's end (a comma
+// or a line end) within the next 32 bytes. Such a record is exactly the field that the field
+// input reads, up to trailing blanks, which the index text does not see (the conversion skips
+// blanks). Every other record is left to the field input, after sync().
+class RecordScanner {
+ public:
+  static constexpr std::size_t kWindow = 32;
+
+  explicit RecordScanner(console::InputFile& file) : file_(file) {}
+
+  // The index of the next record when it has the layout of the last record that next() read
+  // (its length of at least 22, the same two bytes at its end) and a plain index text; false,
+  // with nothing taken, otherwise. The index characters, blanks and digits, hold no comma or
+  // line end, so with them only the characters before and after them need the test.
+  bool next_plain(std::int32_t& index) {
+    if (static_cast<std::size_t>(end_ - p_) < kWindow + 1 || length_ < kPlainLength) return false;
+    const char* p = p_;
+    if (kNoPlainStart[static_cast<unsigned char>(p[0])]) return false;
+    std::uint32_t ends = field_ends_16(p);
+    if (length_ > kPlainLength) ends |= field_ends_16(p + 16) << 16;
+    index = plain_index(p + kIndexPosition - 1);
+    if ((ends & (end_bit_ - 1)) != 0 || two_bytes(p + length_) != end_bytes_ || index < 0) {
+      return false;
+    }
+    p_ = p + taken_;
+    return true;
+  }
+
+  bool next(std::string_view& record) {
+    // The window and the byte that may pair with a line end at its last position.
+    if (static_cast<std::size_t>(end_ - p_) < kWindow + 1 && !refresh()) return false;
+    const char* p = p_;
+    if (kNoPlainStart[static_cast<unsigned char>(p[0])]) return false;
+    const std::uint32_t ends = field_ends_16(p) | (field_ends_16(p + 16) << 16);
+    if (ends == 0) return false;
+    length_ = static_cast<std::size_t>(__builtin_ctz(ends));
+    taken_ = bytes_taken(p, length_);
+    end_bit_ = 1u << length_;
+    end_bytes_ = two_bytes(p + length_);
+    record = {p, length_};
+    p_ = p + taken_;
+    return true;
+  }
+
+  // Hands the records taken here back to the file, before the field input reads.
+  void sync() {
+    file_.consume(static_cast<std::size_t>(p_ - start_));
+    start_ = end_ = p_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kPlainLength = kIndexPosition - 1 + kIndexLength;  // 22
+
+  bool refresh() {
+    sync();
+    const std::string_view rest = file_.buffered();
+    start_ = p_ = rest.data();
+    end_ = rest.data() + rest.size();
+    return rest.size() >= kWindow + 1;
+  }
+
+  static constexpr bool is_field_end(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+  // The first characters of records that the field input takes otherwise: blanks and tabs
+  // before a record are skipped, a quote opens a quoted record, and a comma or line end ends
+  // an empty one.
+  static constexpr auto kNoPlainStart = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '"', ',', '\r', '\n'}) {
+      table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+  }();
+
+  static std::uint32_t two_bytes(const char* p) {
+    std::uint16_t bytes;
+    std::memcpy(&bytes, p, 2);
+    return bytes;
+  }
+
+  // The record and the comma or line end after it: CR LF and LF CR are one line end.
+  static std::size_t bytes_taken(const char* p, std::size_t length) {
+    const char end = p[length];
+    return end != ',' && p[length + 1] == (end ^ ('\r' ^ '\n')) ? length + 2 : length + 1;
+  }
+
+  // Bit k is set when p[k] is a comma, CR or LF, for k from 0 to 15.
+  static std::uint32_t field_ends_16(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+#else
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < 16; ++k) bits |= std::uint32_t{is_field_end(p[k])} << k;
+    return bits;
+#endif
+  }
+
+  console::InputFile& file_;
+  const char* start_ = nullptr;  // the file's buffered bytes when last looked at
+  const char* p_ = nullptr;      // the next record
+  const char* end_ = nullptr;
+  // The layout of the last record that next() read: its length, the bytes it took with its
+  // end, the two bytes at its end, and its end as a bit of the field-end mask. Until then no
+  // layout matches.
+  std::size_t length_ = 0;
+  std::size_t taken_ = 0;
+  std::uint32_t end_bytes_ = ~0u;
+  std::uint32_t end_bit_ = 0;
+};
+
 }  // namespace
 
 std::string rotation_file_name(const std::string& alpha_text) {
@@ -43,17 +192,19 @@ std::string rotation_file_name(const std::string& alpha_text) {
 }
 
 std::int32_t source_index(std::string_view index_text) {
-  // The usual record holds blanks and digits only: nine characters give at most nine digits,
-  // which an int32 holds exactly. Anything else takes the general conversion.
-  std::int32_t value = 0;
+  if (index_text.size() == kIndexLength) {
+    if (const std::int32_t index = plain_index(index_text.data()); index >= 0) return index;
+  }
+  // Any other text: nine characters give at most nine digits, which an int32 holds exactly.
+  std::int32_t index = 0;
   for (const char c : index_text) {
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+    if (is_digit(c)) {
+      index = index * 10 + (c - '0');
     } else if (c != ' ' && c != '\t') {
       return round_to_index(parse_number<long double>(index_text));
     }
   }
-  return value;
+  return index;
 }
 
 void read_rotation_file(console::Console& con, const std::string& alpha_text,
@@ -63,17 +214,35 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
   con.statement(line::kOpen);
   files.open_input(kFile, rotation_file_name(alpha_text));
   console::InputFile& file = files.input(kFile);
+  RecordScanner scanner(file);
   std::string scratch;
+  // Label 210 stands before every record; no other label is recorded in between.
+  con.record_error_label(label::kRecord);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) {
-    con.check_close();
-    con.record_error_label(label::kRecord);
-    con.statement(line::kReadRecord);
-    const std::string_view record = file.read_field_view(scratch);
-    const std::int32_t j = source_index(mid(record, kIndexPosition, kIndexLength));
-    con.statement(line::kCopyRecord);
+    // The close request, tested here without a call; check_close ends the program.
+    if (con.keyboard().close_requested()) con.check_close();
+    std::int32_t j;
+    if (!scanner.next_plain(j)) {
+      std::string_view record;
+      if (!scanner.next(record)) {
+        // Only the field input can fail (end of file, a refused read): its statement line.
+        scanner.sync();
+        con.statement(line::kReadRecord);
+        file.read_field(scratch);
+        record = scratch;
+      }
+      j = source_index(mid(record, kIndexPosition, kIndexLength));
+    }
     // The subscript test of the source table is the range test: error 9 outside 0..65341.
-    rotated[i] = linear[j];
+    if (j < 0 || j > kSampleCount) {
+      con.statement(line::kCopyRecord);
+      throw console::RuntimeError{console::kSubscriptOutOfRange};
+    }
+    // i and j are in range, so the tables are accessed without a second test.
+    rotated.data()[i] = linear.data()[j];
   }
+  scanner.sync();
+  con.statement(line::kCopyRecord);
   files.close(kFile);
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "support/pattern_fixtures.hpp"
 #include "support/run.hpp"
@@ -137,6 +139,92 @@ TEST(RotationFileTest, LineEndsOfEveryKind) {
     ASSERT_FALSE(r.read().error);
     EXPECT_EQ(r.source(kSampleCount), kSampleCount);
   }
+}
+
+// Records of many layouts, in runs and mixed, so that records are read straight from the
+// buffer and through the field input, and the layouts change at every kind of place (the
+// buffer's ends included). Each record names a source index that the test knows.
+TEST(RotationFileTest, RecordsOfEveryLayoutInOneFile) {
+  const auto pad = [](std::int32_t index, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%*d", width, index);
+    return std::string(text);
+  };
+  const std::string t = "ABCDEFGHIJKLM";
+  struct Lines {
+    std::string text;
+    std::vector<std::int32_t> sources;  // of the records the text holds
+  };
+  // Each kind writes a line from two random indices j and k.
+  const std::function<Lines(std::int32_t, std::int32_t)> kinds[] = {
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + "\r\n", {j}};
+      },
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + " xyz\r\n", {j}};
+      },  // longer
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + "   \r\n", {j}};
+      },  // trailing blanks
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 8) + "  \r\n", {j}};
+      },  // ends in a blank
+      [&](auto j, auto) {
+        return Lines{"  " + t + pad(j, 9) + "\r\n", {j}};
+      },  // leading blanks
+      [&](auto j, auto) {
+        return Lines{"\"" + t + pad(j, 9) + "\"\r\n", {j}};
+      },  // quoted
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + "\n", {j}};
+      },
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + "\r", {j}};
+      },
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + "\n\r", {j}};
+      },
+      [&](auto j, auto k) {
+        return Lines{t + pad(j, 9) + "," + t + pad(k, 9) + "\r\n", {j, k}};
+      },
+      [&](auto j, auto) {
+        return Lines{t + "\t" + pad(j, 8) + "\r\n", {j}};
+      },  // a tab
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + std::string(20, 'z') + "\r\n", {j}};
+      },
+      // One character more in front: characters 14 to 22 are a blank and the first eight.
+      [&](auto j, auto) {
+        return Lines{"xABCDEFGHIJKL " + pad(j, 9) + "\r\n", {j / 10}};
+      },
+      // A comma in a line of the usual length: "ABCD", then "FGHIJKLM" and the nine, whose
+      // characters 14 to 17 are the last four of the nine.
+      [&](auto, auto k) {
+        return Lines{"ABCD,FGHIJKLM" + pad(k, 9) + "\r\n", {0, k % 10000}};
+      },
+      // A comma in a line of the longer length.
+      [&](auto j, auto) {
+        return Lines{t + pad(j, 9) + " x,z\r\n", {j, 0}};
+      },
+  };
+  std::string text;
+  std::vector<std::int32_t> expected{0};  // expected[i]: the source of target i
+  std::uint32_t random = 12345;
+  const auto next_random = [&] { return (random = random * 1103515245 + 12345) >> 8; };
+  while (expected.size() <= static_cast<std::size_t>(kSampleCount)) {
+    const auto& kind = kinds[next_random() % std::size(kinds)];
+    for (auto run = 1 + next_random() % 40; run > 0; --run) {
+      const auto j = static_cast<std::int32_t>(next_random() % kSampleCount) + 1;
+      const auto k = static_cast<std::int32_t>(next_random() % kSampleCount) + 1;
+      const Lines lines = kind(j, k);
+      text += lines.text;
+      expected.insert(expected.end(), lines.sources.begin(), lines.sources.end());
+    }
+  }
+  Rotation r;
+  test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
+  ASSERT_FALSE(r.read().error);
+  for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), expected[i]) << i;
 }
 
 TEST(RotationFileTest, RecordCountAndIndexRange) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -34,6 +35,11 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ec;
   fs::remove_all(path_, ec);
+}
+
+fs::path run_folder() {
+  if (const char* folder = std::getenv("KOVA_RUN_DIR")) return folder;
+  return KOVA_RUN_DIR;
 }
 
 WorkingDirectory::WorkingDirectory(const fs::path& folder) : previous_(fs::current_path()) {

@@ -36,6 +36,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// The folder of the program and of the data the build writes beside it (the 91 rotation
+// files, example_ff_table.txt): $KOVA_RUN_DIR, or the build's own when it is not set.
+std::filesystem::path run_folder();
+
 // Makes a folder the working directory while it lives (the rotation files are looked for
 // there), and restores the previous one.
 class WorkingDirectory {
