@@ -208,6 +208,10 @@ void run_program(Session& s, const Program& program) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kova: %s\n", e.what());
     s.exit_code = 1;
+  } catch (...) {
+    // Nothing should escape the program's own error handler; if something does, say so.
+    std::fprintf(stderr, "kova: the program ended on an unhandled error\n");
+    s.exit_code = 1;
   }
   s.program_done.store(true);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real kova in a window under Xvfb: its title and working folder, the banner in yellow, the
-# sky prompt in light grey, a typed key, and the close button ending it with exit code 0. Also the
-# start-up failures: no sound device (111) and a display without OpenGL (1).
+# sky prompt in light grey, a typed key, and the close button (or SIGINT) ending it with exit code
+# 0. Also the start-up failures: no sound device (111) and a display without OpenGL (1).
 #   xvfb_test.sh KOVA CLOSE_WINDOW_HELPER
 set -uo pipefail
 
@@ -116,6 +116,15 @@ await_colour AAAAAA 8x14+240+32 || fail "the typed 7 does not show in column 31"
 "$close_window" "$wid" || fail "cannot send the window its close request"
 wait_exit 10 "$kova_pid" || fail "still running 10 s after the window was closed"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+
+# Ctrl+C in the terminal that started it (SIGINT) is a close request too: files closed, code 0.
+"$kova" 2>"$work/kova.log" &
+kova_pid=$!
+pids+=("$kova_pid")
+timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no second window"
+kill -INT "$kova_pid"
+wait_exit 10 "$kova_pid" || fail "still running 10 s after SIGINT"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after SIGINT"
 
 # A display without OpenGL (GLX) ends the program with exit code 1.
 start_xvfb -extension GLX || fail "the second Xvfb did not start"
