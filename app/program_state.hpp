@@ -15,9 +15,6 @@ struct ProgramState : pattern::PatternState, model::ModelState {
   float earth_temperature = 0;
   std::string table_file_name;
 
-  std::int16_t current_alpha = 0;
-  std::string alpha_text;
-
   std::int16_t menu_choice = 0;
   std::int16_t range_first = 0;
   std::int16_t range_last = 0;

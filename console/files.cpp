@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/errors.hpp"
 
@@ -13,12 +16,28 @@ namespace kova::console {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 18;
 constexpr char kCtrlZ = 26;
 
 [[noreturn]] void raise(int number) { throw RuntimeError{number}; }
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
+
+// The first comma, CR or LF at or after p, or end.
+const char* find_field_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the rotation files are read field by field, 6 million of them
+  // for a full range of alphas.
+  const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
+                                     _mm_cmpeq_epi8(v, lf));
+    if (const int bits = _mm_movemask_epi8(hit)) return p + __builtin_ctz(bits);
+  }
+#endif
+  while (p < end && *p != ',' && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -165,13 +184,38 @@ void InputFile::read_line(std::string& line) {
   skip_line_end();
 }
 
+void InputFile::skip_blanks() {
+  while (is_blank(peek())) ++pos_;
+}
+
 void InputFile::read_field(std::string& field) {
+  skip_blanks();
+  read_field_rest(field);
+}
+
+std::string_view InputFile::read_field_view(std::string& scratch) {
+  skip_blanks();
+  const char* begin = data_ + pos_;
+  const char* end = data_ + end_;
+  // A view needs the field, its end and the byte after it in the buffer: a CR or LF may pair
+  // with the next byte, and looking beyond the buffer would refill it under the view.
+  if (begin < end && *begin != '"') {
+    const char* stop = find_field_end(begin, end);
+    if (end - stop >= 2) {
+      const char* last = stop;
+      while (last > begin && is_blank(last[-1])) --last;
+      pos_ = static_cast<std::size_t>(stop - data_) + 1;
+      if (*stop != ',' && stop[1] == (*stop == '\r' ? '\n' : '\r')) ++pos_;
+      return {begin, static_cast<std::size_t>(last - begin)};
+    }
+  }
+  read_field_rest(scratch);
+  return scratch;
+}
+
+void InputFile::read_field_rest(std::string& field) {
   field.clear();
   int c = peek();
-  while (is_blank(c)) {
-    ++pos_;
-    c = peek();
-  }
   if (c < 0) raise(kInputPastEnd);
   if (c == '"') {
     ++pos_;
@@ -181,8 +225,8 @@ void InputFile::read_field(std::string& field) {
   } else {
     while (fill()) {
       const std::string_view rest = buffered();
-      std::size_t n = 0;
-      while (n < rest.size() && rest[n] != ',' && rest[n] != '\r' && rest[n] != '\n') ++n;
+      const std::size_t n = static_cast<std::size_t>(
+          find_field_end(rest.data(), rest.data() + rest.size()) - rest.data());
       field.append(rest.data(), n);
       pos_ += n;
       if (n < rest.size()) break;

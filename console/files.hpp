@@ -37,6 +37,8 @@ std::string system_path(std::string_view name);
 // An input file, read in large blocks. A Ctrl-Z byte ends the file.
 class InputFile {
  public:
+  static constexpr std::size_t kBlockSize = 1 << 18;  // bytes read at a time
+
   InputFile(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -62,10 +64,16 @@ class InputFile {
   // to the next comma or line end without its trailing blanks and tabs; the comma or line end
   // is taken. Error 62 when nothing but blanks and tabs is left.
   void read_field(std::string& field);
+  // The same field without a copy when it lies whole in the buffer: a view of the buffered
+  // bytes, valid until the next read. Otherwise the field is read into `scratch`.
+  std::string_view read_field_view(std::string& scratch);
   // Takes a line end that starts at the current byte, if any (CR, LF, CR LF or LF CR).
   bool skip_line_end();
 
  private:
+  void skip_blanks();
+  void read_field_rest(std::string& field);
+
   FileSystem& fs_;
   int fd_;
   std::vector<char> buffer_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/checked_array.hpp"
 
@@ -11,6 +12,10 @@ inline constexpr int kMaxAlpha = 90;
 using AlphaTable = console::CheckedArray<double, 92>;  // alpha 0..90 used
 
 struct ModelState {
+  // The alpha being computed, and its digits as they stand in the rotation file's name.
+  std::int16_t current_alpha = 0;
+  std::string alpha_text;
+
   std::int16_t theta_first = 0;
   std::int16_t theta_last = 0;
   double zone_integral = 0;

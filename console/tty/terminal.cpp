@@ -1,0 +1,180 @@
+#include "console/tty/terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "console/tty/painter.hpp"
+
+namespace kova::console::tty {
+
+namespace {
+
+// ---- State the signal handlers reach: plain globals, touched only async-signal-safely.
+termios g_saved{};
+volatile std::sig_atomic_t g_raw = 0;  // the terminal is in raw mode: a crash must restore it
+volatile std::sig_atomic_t g_close_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
+int g_wake_read = -1;
+int g_wake_write = -1;
+
+void write_fully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone: nothing left to show
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Only async-signal-safe calls: it also runs inside the crash handler.
+void restore_terminal() {
+  if (!g_raw) return;
+  g_raw = 0;
+  write_fully(STDOUT_FILENO, kLeaveSequence.data(), kLeaveSequence.size());
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+}
+
+void poke_wake_pipe() {
+  const int saved_errno = errno;
+  if (g_wake_write >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_wake_write, &byte, 1);  // full pipe: awake anyway
+  }
+  errno = saved_errno;
+}
+
+void on_close_signal(int) {
+  g_close_signal = 1;
+  poke_wake_pipe();
+}
+
+void on_resize(int) {
+  g_resized = 1;
+  poke_wake_pipe();
+}
+
+// A crash leaves the user a usable shell: terminal restored, then the signal's own end (core).
+void on_crash(int sig) {
+  restore_terminal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+bool Terminal::open(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return false;
+  }
+  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
+    error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+    return false;
+  }
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  g_wake_read = pipe_fds[0];
+  g_wake_write = pipe_fds[1];
+
+  // Every key as it is typed, unechoed: Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+M reach
+  // the program as bytes; Ctrl+C becomes the close request there.
+  termios raw = g_saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;  // read() is called only when poll() found input
+  raw.c_cc[VTIME] = 0;
+
+  g_close_signal = 0;
+  g_resized = 0;
+  install(SIGINT, on_close_signal, SA_RESTART);
+  install(SIGTERM, on_close_signal, SA_RESTART);
+  install(SIGHUP, on_close_signal, SA_RESTART);
+  install(SIGWINCH, on_resize, SA_RESTART);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(sig, on_crash, SA_RESETHAND);
+
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+    error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
+    return false;
+  }
+  g_raw = 1;
+  open_ = true;
+  write(kEnterSequence);
+  return true;
+}
+
+void Terminal::restore() {
+  if (!open_) return;
+  open_ = false;
+  restore_terminal();
+}
+
+Terminal::Size Terminal::size() const {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+void Terminal::write(std::string_view bytes) {
+  write_fully(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+Terminal::Event Terminal::wait(bool watch_input, int timeout_ms) {
+  pollfd fds[2] = {{g_wake_read, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  const int n = poll(fds, watch_input ? 2 : 1, timeout_ms);
+  if (n <= 0) return Event::kOther;  // timeout, or a signal (its flag tells)
+  if (fds[0].revents & POLLIN) {
+    char drain[64];
+    while (::read(g_wake_read, drain, sizeof drain) > 0) {
+    }
+  }
+  // A hang-up shows as POLLHUP or POLLERR; read() then reports it.
+  if (watch_input && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) return Event::kInput;
+  return Event::kOther;
+}
+
+long Terminal::read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+void Terminal::wake() {
+  poke_wake_pipe();
+}
+
+bool Terminal::take_close_signal() {
+  if (!g_close_signal) return false;
+  g_close_signal = 0;
+  return true;
+}
+
+bool Terminal::take_resize() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+}  // namespace kova::console::tty

@@ -1,0 +1,52 @@
+// The controlling terminal: raw mode on the alternate screen, restored on every way out (a normal
+// end, a close signal, a crash), the signals that concern the front end, and a wake-up that other
+// threads use to make the terminal loop look at the screen again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kova::console::tty {
+
+class Terminal {
+ public:
+  Terminal() = default;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal() { restore(); }
+
+  // Saves the terminal's settings, switches to raw mode and the alternate screen and installs
+  // the signal handlers. False, with the reason, when standard input or output is no terminal.
+  // One Terminal at a time: the signal handlers share its state.
+  bool open(std::string& error);
+  // The saved settings and the normal screen back. Safe to call more than once.
+  void restore();
+
+  struct Size {
+    int cols = 0;
+    int rows = 0;
+  };
+  Size size() const;
+
+  void write(std::string_view bytes);
+
+  enum class Event { kInput, kOther };
+  // Blocks until input waits (when `watch_input`), a wake-up, a signal or `timeout_ms` passed
+  // (negative: no limit).
+  Event wait(bool watch_input, int timeout_ms);
+  // Reads what waits, after wait() said kInput. At most `size` bytes; 0 or less when the
+  // terminal is gone (hang-up).
+  long read(char* buffer, std::size_t size);
+
+  // Any thread: makes wait() return.
+  void wake();
+  // SIGINT, SIGTERM or SIGHUP arrived since the last call.
+  bool take_close_signal();
+  // SIGWINCH arrived since the last call.
+  bool take_resize();
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace kova::console::tty

@@ -1,0 +1,138 @@
+#include "console/tty/tty_host.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "console/tty/key_decoder.hpp"
+#include "console/tty/painter.hpp"
+
+namespace kova::console::tty {
+
+namespace {
+
+// The window front end redisplays about 60 times a second; more would only repaint
+// half-finished screens while the program prints.
+constexpr double kFrameSeconds = 1.0 / 60;
+
+double seconds_now() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int to_timeout_ms(std::optional<double> seconds) {
+  if (!seconds) return -1;
+  return static_cast<int>(std::ceil(*seconds * 1000));
+}
+
+}  // namespace
+
+void TtyHost::title_changed(const std::string& title) {
+  {
+    std::lock_guard lock(title_mutex_);
+    title_ = title;
+    title_changed_ = true;
+  }
+  wake();
+}
+
+void TtyHost::start_tone() {
+  if (tone_) tone_();
+}
+
+void TtyHost::text_cursor(bool visible) {
+  cursor_visible_ = visible;
+  wake();
+}
+
+void TtyHost::finish() {
+  finished_ = true;
+  wake();
+}
+
+void TtyHost::wake() {
+  if (!wake_pending_.exchange(true)) terminal_.wake();
+}
+
+void TtyHost::run() {
+  Keyboard& keyboard = con_->keyboard();
+  KeyDecoder decoder;
+  ScreenPainter painter;
+  std::vector<InputEvent> events;
+  bool input_open = true;
+  bool resized = true;  // the size is read before the first frame
+  bool too_small = false;
+  bool need_paint = true;
+  std::uint64_t painted_version = 0;
+  bool painted_cursor = false;
+  double next_frame = 0;
+
+  while (!finished_) {
+    // Sleep until something happens: input, a wake-up, a signal, an Esc's timeout, a frame due.
+    double now = seconds_now();
+    std::optional<double> sleep = decoder.time_left(now);
+    if (need_paint && !too_small) {
+      const double until_frame = std::max(0.0, next_frame - now);
+      sleep = std::min(sleep.value_or(until_frame), until_frame);
+    }
+    const Terminal::Event event = terminal_.wait(input_open, to_timeout_ms(sleep));
+    wake_pending_ = false;
+    if (finished_) break;
+
+    if (terminal_.take_close_signal()) keyboard.request_close();
+    if (terminal_.take_resize()) resized = true;
+
+    now = seconds_now();
+    events.clear();
+    if (event == Terminal::Event::kInput) {
+      char buffer[256];
+      const long n = terminal_.read(buffer, sizeof buffer);
+      if (n > 0) {
+        decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, events);
+      } else {  // the terminal hung up
+        input_open = false;
+        keyboard.request_close();
+      }
+    }
+    decoder.tick(now, events);
+    for (const InputEvent& e : events) {
+      if (e.kind == InputEvent::Kind::kClose) {
+        keyboard.request_close();
+      } else {
+        keyboard.push(e.key);  // a 16th waiting key is dropped, as on the PC
+      }
+    }
+
+    if (resized) {
+      resized = false;
+      const Terminal::Size size = terminal_.size();
+      // An unknown size (0) is taken as large enough rather than blocking the screen.
+      too_small = size.cols > 0 && size.rows > 0 && (size.cols < kCols || size.rows < kRows);
+      painter.forget();
+      need_paint = true;
+      if (too_small) terminal_.write(too_small_notice(size.cols, size.rows));
+    }
+    {
+      std::lock_guard lock(title_mutex_);
+      if (title_changed_) {
+        terminal_.write(title_sequence(title_));
+        title_changed_ = false;
+      }
+    }
+    if (too_small) continue;
+
+    const bool cursor = cursor_visible_;
+    need_paint = need_paint || con_->version() != painted_version || cursor != painted_cursor;
+    if (!need_paint || now < next_frame) continue;
+    const Screen screen = con_->snapshot(&painted_version);
+    painted_cursor = cursor;
+    terminal_.write(painter.paint(screen, cursor));
+    need_paint = false;
+    next_frame = now + kFrameSeconds;
+  }
+}
+
+}  // namespace kova::console::tty

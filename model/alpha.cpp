@@ -1,0 +1,144 @@
+#include "model/alpha.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "console/numfmt.hpp"
+#include "model/zone_integration.hpp"
+#include "pattern/rotation_file.hpp"
+
+namespace kova::model {
+
+using console::Console;
+
+namespace {
+
+// Statement line numbers of the steps that can fail, as the generic error line shows them.
+namespace line {
+constexpr int kAverageGainDb = 388;
+constexpr int kGOverT = 754;
+constexpr int kRowPattern = 760;
+constexpr int kRowLoss = 762;
+constexpr int kRowTotal = 764;
+constexpr int kRowGOverT = 766;
+}  // namespace line
+
+constexpr long double kPi = 3.141592653589793;
+constexpr long double kReference = 290;  // K, the temperature of the losses
+
+// The natural logarithm as the console runtime gives it: of a double, rounded to double. For a
+// value of 0 or below it gives 0 and reports the failure, which the caller raises once its
+// statement has completed.
+double checked_log(double value, bool& failed) {
+  failed = value <= 0;
+  return failed ? 0 : std::log(value);
+}
+
+// 10 * ln(value) / ln 10, with 10 * ln(value) rounded to double before the division.
+long double decibels(double ten_ln) {
+  return ten_ln / static_cast<long double>(std::log(10.0));
+}
+
+// "05" for alpha 5, "30" for alpha 30: the free-format digits without their leading blank.
+std::string alpha_digits(std::int16_t alpha) {
+  std::string digits = console::int16_to_text(alpha).substr(1);
+  return alpha <= 9 ? "0" + digits : digits;
+}
+
+}  // namespace
+
+bool above_0_999(double average_gain) {
+  return static_cast<float>(average_gain) > 0.999f;
+}
+
+double loss_temperature_of(double average_gain) {
+  if (above_0_999(average_gain)) return 0;
+  return static_cast<double>((1 / static_cast<long double>(average_gain) - 1) * kReference);
+}
+
+void table_row(Console& con, const ModelState& m) {
+  const std::int16_t alpha = m.current_alpha;
+  if (alpha == 30) con.set_color(console::kLightRed);
+  con.print_item(std::string(6, ' '));
+  con.print_picture(console::format_int64_using("##", alpha));
+  con.print_item(std::string(10, ' '));
+  con.statement(line::kRowPattern);
+  con.print_picture(console::format_double_using("####.##", m.pattern_temperature[alpha]));
+  con.print_item(std::string(7, ' '));
+  con.statement(line::kRowLoss);
+  con.print_picture(console::format_double_using("###.##", m.loss_temperature));
+  con.print_item(std::string(8, ' '));
+  con.statement(line::kRowTotal);
+  con.print_picture(console::format_double_using("####.##", m.total_temperature[alpha]));
+  con.print_item(std::string(8, ' '));
+  con.statement(line::kRowGOverT);
+  con.print_picture(console::format_double_using("+##.###", m.g_over_t[alpha]));
+  con.end_line();
+}
+
+void compute_alpha(Console& con, pattern::PatternState& ps, ModelState& m, float sky_temperature,
+                   float earth_temperature) {
+  const std::int16_t alpha = m.current_alpha;
+  m.alpha_text = alpha_digits(alpha);
+  pattern::read_rotation_file(con, m.alpha_text, ps.linear_gain_table, ps.rotated_gain_table);
+
+  m.theta_first = 0;  // the sky zone: zenith to horizon
+  m.theta_last = 90;
+  integrate_zone(m, ps.rotated_gain_table);
+  m.sky_zone_integral[alpha] = m.zone_integral;
+  m.theta_first = 90;  // the earth zone: horizon to nadir
+  m.theta_last = 180;
+  integrate_zone(m, ps.rotated_gain_table);
+  m.earth_zone_integral[alpha] = m.zone_integral;
+
+  // T_pattern: the zone temperatures weighted by the zone integrals.
+  const double sky = m.sky_zone_integral[alpha];
+  const double earth = m.earth_zone_integral[alpha];
+  const auto sky_part = static_cast<double>(static_cast<long double>(sky) * sky_temperature);
+  const auto numerator =
+      static_cast<double>(sky_part + static_cast<long double>(earth) * earth_temperature);
+  m.pattern_temperature[alpha] =
+      static_cast<double>(numerator / (static_cast<long double>(earth) + sky));
+
+  // T_total: the losses add their share of 290 K, unless the pattern counts as lossless.
+  const double pattern_temperature = m.pattern_temperature[alpha];
+  m.total_temperature[alpha] = static_cast<double>(
+      (static_cast<long double>(pattern_temperature) - kReference) * m.average_gain + kReference);
+  if (above_0_999(m.average_gain)) m.total_temperature[alpha] = pattern_temperature;
+
+  // G/T = max_gain - 10 log10(T_total); no receiver temperature enters.
+  con.statement(line::kGOverT);
+  bool log_failed = false;
+  const auto ten_ln = static_cast<double>(
+      10 * static_cast<long double>(checked_log(m.total_temperature[alpha], log_failed)));
+  m.g_over_t[alpha] = static_cast<double>(ps.max_gain - decibels(ten_ln));
+  if (log_failed) throw console::RuntimeError{console::kIllegalFunctionCall};
+
+  table_row(con, m);
+  con.set_color(console::kYellow);
+}
+
+void alpha_zero_pass(Console& con, pattern::PatternState& ps, ModelState& m, float sky_temperature,
+                     float earth_temperature) {
+  m.current_alpha = 0;
+  compute_alpha(con, ps, m, sky_temperature, earth_temperature);
+  m.sky_zone_0 = static_cast<float>(m.sky_zone_integral[0]);
+  m.earth_zone_0 = static_cast<float>(m.earth_zone_integral[0]);
+
+  // Avg_Gain from the single-precision copies: the whole sphere's integral over 4 pi.
+  const auto zone_sum =
+      static_cast<double>(static_cast<long double>(m.sky_zone_0) + m.earth_zone_0);
+  m.average_gain = static_cast<double>(zone_sum / (4 * kPi));
+
+  con.statement(line::kAverageGainDb);
+  bool log_failed = false;
+  const auto ten_ln =
+      static_cast<double>(10 * static_cast<long double>(checked_log(m.average_gain, log_failed)));
+  m.average_gain_db = static_cast<double>(decibels(ten_ln));
+  if (log_failed) throw console::RuntimeError{console::kIllegalFunctionCall};
+
+  m.loss_temperature = loss_temperature_of(m.average_gain);
+}
+
+}  // namespace kova::model

@@ -1,0 +1,32 @@
+// The rotation-file reader: tilts the pattern by re-indexing its samples through the rotation
+// file of one alpha.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "pattern/pattern_state.hpp"
+
+namespace kova::pattern {
+
+// "FFstep1_phi2_theta2_basic_" + alpha_text + "_V2-0.txt", looked for in the working directory.
+std::string rotation_file_name(const std::string& alpha_text);
+
+// The source sample index that characters 14 to 22 of a record name: the number (parse_number)
+// rounded to the nearest integer, ties to even, as a 64-bit integer whose low 32 bits are the
+// signed index. No number gives 0. A number beyond the 64-bit range gives INT32_MIN, which the
+// range test refuses like any other index outside the sample tables.
+std::int32_t source_index(std::string_view index_text);
+
+// Reads the 65,341 records of the rotation file of alpha_text: record i (field rule) names the
+// sample of `linear` that becomes rotated[i]. Element 0 of `rotated` is never written.
+//
+// A missing or short file and an index outside 0..65341 throw RuntimeError (53, 62, 9, ...)
+// with the console's statement line and error label set for the error handler. A close
+// request ends the program between two records.
+void read_rotation_file(console::Console& con, const std::string& alpha_text,
+                        const SampleTable& linear, SampleTable& rotated);
+
+}  // namespace kova::pattern

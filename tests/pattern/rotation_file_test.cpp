@@ -1,0 +1,209 @@
+#include "pattern/rotation_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "support/pattern_fixtures.hpp"
+#include "support/run.hpp"
+
+namespace kova::pattern {
+namespace {
+
+using console::Console;
+using console::HeadlessConsole;
+
+// Reads rotation files from a temporary working folder into `rotated`; linear[j] = j + 0.5,
+// so every target value tells which source sample it came from.
+struct Rotation {
+  HeadlessConsole h;
+  test::TempFolder folder;
+  test::WorkingDirectory cwd{folder.path()};
+  std::unique_ptr<PatternState> st = std::make_unique<PatternState>();
+
+  Rotation() {
+    for (std::int32_t j = 1; j <= kSampleCount; ++j) st->linear_gain_table[j] = j + 0.5;
+  }
+  test::Outcome read(const std::string& alpha_text = "00") {
+    return test::run_until_error(h.con, [&](Console& con) {
+      read_rotation_file(con, alpha_text, st->linear_gain_table, st->rotated_gain_table);
+    });
+  }
+  test::Outcome read(const test::RotationFile& file) {
+    test::write_rotation_file(folder.path(), 0, file);
+    return read();
+  }
+  // The source sample that target i took (0 for element 0).
+  std::int64_t source(std::int32_t i) const {
+    const double v = st->rotated_gain_table[i];
+    return v == 0 ? 0 : static_cast<std::int64_t>(v - 0.5);
+  }
+};
+
+TEST(RotationFileTest, NameFromTheAlphaDigits) {
+  EXPECT_EQ(rotation_file_name("00"), "FFstep1_phi2_theta2_basic_00_V2-0.txt");
+  EXPECT_EQ(rotation_file_name("90"), "FFstep1_phi2_theta2_basic_90_V2-0.txt");
+}
+
+TEST(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
+  Rotation r;
+  test::RotationFile file;
+  file.index_text = [](std::int32_t i) {  // the reverse order, to see each record used
+    char text[16];
+    std::snprintf(text, sizeof text, "%9d", kSampleCount + 1 - i);
+    return std::string(text);
+  };
+  const auto out = r.read(file);
+  ASSERT_FALSE(out.end || out.error);
+  for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), kSampleCount + 1 - i);
+  EXPECT_EQ(r.st->rotated_gain_table[0], 0.0);
+  EXPECT_FALSE(r.h.con.files().is_open(1));
+  EXPECT_EQ(out.label, 210);
+}
+
+TEST(RotationFileTest, IndexTexts) {
+  struct Case {
+    std::string record;  // the whole record of target 1
+    std::int64_t source;
+  };
+  const std::string t = "ABCDEFGHIJKLM";  // 13 characters before the index
+  const Case cases[] = {
+      {t + "      123", 123},
+      {t + "         ", 0},  // nine blanks
+      {t, 0},                // 13 characters
+      {"short", 0},
+      {"", 0},                 // an empty line is an empty record
+      {t + "  1 2  3 ", 123},  // blanks between digits
+      {t + "\t4\t5", 45},
+      {t + "    123.5", 124},  // halfway: to the even neighbour
+      {t + "    124.5", 124},
+      {t + "   124.51", 125},
+      {t + "     +125", 125},
+      {t + "  126abc ", 126},  // read up to the first other character
+      {t + "    1e2  ", 100},
+      {t + "    65341", 65341},
+      {t + "      12345", 123},        // only characters 14 to 22
+      {t + "   4295e6", 32704},        // 4,295,000,000: its low 32 bits
+      {"   " + t + "      777", 777},  // leading blanks shift the columns
+      {"\t" + t + "      778", 778},
+      {t + "      779   ", 779},                // trailing blanks are not part of the record
+      {"\"ABC,EFGHIJKLM      321\"junk", 321},  // a quoted record keeps its commas
+  };
+  for (const auto& c : cases) {
+    Rotation r;
+    test::RotationFile file;
+    file.record = [&](std::int32_t i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", i);
+      return i == 1 ? c.record : std::string(line);
+    };
+    const auto out = r.read(file);
+    ASSERT_FALSE(out.error || out.end) << '"' << c.record << '"';
+    EXPECT_EQ(r.source(1), c.source) << '"' << c.record << '"';
+    EXPECT_EQ(r.source(2), 2) << '"' << c.record << '"';
+  }
+}
+
+TEST(RotationFileTest, CommasSplitALineIntoRecords) {
+  Rotation r;
+  test::RotationFile file;
+  file.records = kSampleCount - 1;  // one line fewer, since the first holds two records
+  file.record = [](std::int32_t i) {
+    char line[64];
+    if (i == 1) return std::string("ABCDEFGHIJKLM        5,ABCDEFGHIJKLM        6");
+    std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", kSampleCount - i);
+    return std::string(line);
+  };
+  ASSERT_FALSE(r.read(file).error);
+  EXPECT_EQ(r.source(1), 5);
+  EXPECT_EQ(r.source(2), 6);
+  EXPECT_EQ(r.source(3), kSampleCount - 2);  // the second line belongs to target 3
+  EXPECT_EQ(r.source(kSampleCount), 1);
+}
+
+TEST(RotationFileTest, LineEndsOfEveryKind) {
+  for (const std::string end : {"\n", "\r", "\n\r"}) {
+    Rotation r;
+    test::RotationFile file;
+    file.records = 1;
+    std::string text;
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", i);
+      text += line + end;
+    }
+    test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
+    ASSERT_FALSE(r.read().error);
+    EXPECT_EQ(r.source(kSampleCount), kSampleCount);
+  }
+}
+
+TEST(RotationFileTest, RecordCountAndIndexRange) {
+  struct Case {
+    const char* what;
+    std::int32_t records;
+    std::string bad_index;  // for target 100
+    std::optional<int> error;
+    int statement;
+    double label;
+  };
+  const Case cases[] = {
+      {"65,342 records: the extra one is not read", kSampleCount + 1, "", {}, 779, 210},
+      {"65,340 records", kSampleCount - 1, "", console::kInputPastEnd, 776, 210},
+      {"index -1", kSampleCount, "       -1", console::kSubscriptOutOfRange, 779, 210},
+      {"index 65342", kSampleCount, "    65342", console::kSubscriptOutOfRange, 779, 210},
+      {"index 70000", kSampleCount, "    70000", console::kSubscriptOutOfRange, 779, 210},
+      {"beyond 64 bits", kSampleCount, "     1e30", console::kSubscriptOutOfRange, 779, 210},
+      {"4,294,967,000: low 32 bits -296", kSampleCount, "4294967e3", console::kSubscriptOutOfRange,
+       779, 210},
+  };
+  for (const auto& c : cases) {
+    Rotation r;
+    test::RotationFile file;
+    file.records = c.records;
+    file.index_text = [&](std::int32_t i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%9d", i);
+      return i == 100 && !c.bad_index.empty() ? c.bad_index : std::string(text);
+    };
+    const auto out = r.read(file);
+    EXPECT_EQ(out.error, c.error) << c.what;
+    EXPECT_EQ(out.statement, c.statement) << c.what;
+    EXPECT_EQ(out.label, c.label) << c.what;
+    if (c.error == console::kSubscriptOutOfRange) {
+      EXPECT_EQ(r.source(99), 99) << c.what;  // the records before it were copied
+      EXPECT_EQ(r.st->rotated_gain_table[100], 0.0) << c.what;
+    }
+  }
+}
+
+TEST(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
+  Rotation r;
+  const auto out = r.read("05");
+  EXPECT_EQ(out.error, console::kFileNotFound);
+  EXPECT_EQ(out.statement, 774);
+  EXPECT_EQ(out.label, 200);
+}
+
+TEST(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
+  Rotation r;
+  test::write_rotation_file(r.folder.path(), 0);
+  r.h.con.keyboard().request_close();
+  const auto out = r.read();
+  EXPECT_EQ(out.end, 0);
+  EXPECT_EQ(r.st->rotated_gain_table[1], 0.0);
+  EXPECT_FALSE(r.h.con.files().is_open(1));
+}
+
+TEST(SourceIndexTest, RoundsHalfToEvenThroughALowWord) {
+  EXPECT_EQ(source_index("0.5"), 0);
+  EXPECT_EQ(source_index("1.5"), 2);
+  EXPECT_EQ(source_index("2.5"), 2);
+  EXPECT_EQ(source_index("-2.5"), -2);
+  EXPECT_EQ(source_index("2147483648"), INT32_MIN);  // 2^31
+  EXPECT_EQ(source_index("4294967301"), 5);          // 2^32 + 5
+}
+
+}  // namespace
+}  // namespace kova::pattern
