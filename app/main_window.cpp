@@ -1,10 +1,10 @@
 // The kova executable: the program in a window, with the beep through the default sound device.
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "app/main_routine.hpp"
+#include "console/program_folder.hpp"
 #include "console/sound/tone.hpp"
 #include "console/window/window.hpp"
 
@@ -13,13 +13,10 @@ int main(int argc, char** argv) {
   auto tone = kova::console::sound::Tone::open(failure);
   if (!tone) return failure;
 
-  // The rotation files and relative file names are found in the program's own folder.
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) std::filesystem::current_path(exe.parent_path(), error);
-  if (error) {
+  std::string error;
+  if (!kova::console::enter_program_folder(error)) {
     std::fprintf(stderr, "kova: cannot make the program's folder the working directory: %s\n",
-                 error.message().c_str());
+                 error.c_str());
     return 1;
   }
 
