@@ -12,6 +12,7 @@
 
 #include "app/main_routine.hpp"
 #include "console/headless.hpp"
+#include "support/clock.hpp"
 #include "support/pattern_fixtures.hpp"
 #include "support/screen_text.hpp"
 
@@ -42,16 +43,7 @@ class ScenarioTest : public ::testing::Test {
     folder_ = nullptr;
   }
 
-  void SetUp() override {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 7;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 3;
-    h.host.set_local_time(t);
-  }
+  void SetUp() override { h.host.set_local_time(local_time(2026, 3, 7, 9, 5, 3)); }
 
   // Runs the program with the keys typed; it ends when they run out.
   int run(std::string_view keys) { return run_on(h, keys); }

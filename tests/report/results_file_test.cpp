@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/headless.hpp"
+#include "support/clock.hpp"
 #include "support/pattern_fixtures.hpp"
 
 namespace kova::report {
@@ -17,14 +18,7 @@ using console::HeadlessConsole;
 class ResultsFileTest : public ::testing::Test {
  protected:
   ResultsFileTest() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 24;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 3;
-    h.host.set_local_time(t);
+    h.host.set_local_time(test::local_time(2026, 12, 24, 9, 5, 3));
     run.results_file_name = folder.file("out.txt");
     run.table_file_name = "table 1.txt";
     run.sky_temperature = 50;
