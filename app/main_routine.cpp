@@ -3,10 +3,15 @@
 #include <memory>
 #include <optional>
 
+#include "app/alpha_menu.hpp"
+#include "app/closing.hpp"
 #include "app/error_handler.hpp"
 #include "app/opening_dialogue.hpp"
 #include "app/program_state.hpp"
 #include "app/start_up.hpp"
+#include "model/alpha.hpp"
+#include "pattern/far_field_table.hpp"
+#include "report/results_file.hpp"
 
 namespace kova::app {
 
@@ -16,25 +21,43 @@ namespace {
 
 // Where a run continues: from the start of the dialogue, or from one of the two points where
 // the error handler resumes it.
-enum class Step { kOpeningDialogue, kTableFileName };
+enum class Step { kOpeningDialogue, kTableFileName, kResultsFileName };
+
+// save_results: the name, then the file; the program then ends at once.
+[[noreturn]] void save_results(Console& con, ProgramState& st) {
+  ask_results_file_name(con, st);
+  report::write_results_file(con, st, st,
+                             {st.results_file_name, st.table_file_name, st.sky_temperature,
+                              st.earth_temperature, st.alpha_first, st.alpha_last, st.alpha_step});
+  con.program_stop();
+}
 
 [[noreturn]] void run_from(Console& con, ProgramState& st, Step step) {
-  if (step == Step::kOpeningDialogue) {
-    ask_sky_temperature(con, st);
-    ask_earth_temperature(con, st);
+  switch (step) {
+    case Step::kOpeningDialogue:
+      ask_sky_temperature(con, st);
+      ask_earth_temperature(con, st);
+      [[fallthrough]];
+    case Step::kTableFileName:
+      ask_table_file_name(con, st);
+      pattern::read_far_field_table(con, st.table_file_name, st);
+      model::alpha_zero_pass(con, st, st, st.sky_temperature, st.earth_temperature);
+      for (;;) {
+        alpha_menu(con, st);
+        const ClosingAnswer answer = closing_questions(con, st);
+        if (answer == ClosingAnswer::kAnotherRange) continue;
+        if (answer == ClosingAnswer::kEnd) con.program_stop();
+        break;
+      }
+      [[fallthrough]];
+    case Step::kResultsFileName:
+      save_results(con, st);
   }
-  ask_table_file_name(con, st);
   con.program_stop();
 }
 
 Step resume_step(Resume resume) {
-  switch (resume) {
-    case Resume::kTableFileName:
-      return Step::kTableFileName;
-    case Resume::kResultsFileName:
-      break;
-  }
-  return Step::kTableFileName;
+  return resume == Resume::kResultsFileName ? Step::kResultsFileName : Step::kTableFileName;
 }
 
 }  // namespace

@@ -1,26 +1,27 @@
 // kova-tty: the program on a text terminal of at least 80 by 25 cells.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "app/main_routine.hpp"
 #include "console/console.hpp"
+#include "console/program_folder.hpp"
+#include "console/sound/tone.hpp"
 #include "console/tty/terminal.hpp"
 #include "console/tty/tty_host.hpp"
 
 int main() {
-  namespace fs = std::filesystem;
   using namespace kova;
 
-  // The rotation files and relative file names are found in the program's own folder.
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) fs::current_path(exe.parent_path(), ec);
-  if (ec) {
+  int sound_failure = 0;
+  auto tone = console::sound::Tone::open(sound_failure);
+  if (!tone) return sound_failure;
+
+  std::string folder_error;
+  if (!console::enter_program_folder(folder_error)) {
     std::fprintf(stderr, "kova-tty: cannot make the program's folder the working directory: %s\n",
-                 ec.message().c_str());
+                 folder_error.c_str());
     return 1;
   }
 
@@ -30,8 +31,7 @@ int main() {
     std::fprintf(stderr, "kova-tty: %s\n", error.c_str());
     return 1;
   }
-  // The beep's tone: the shared OpenAL tone of the window build is plugged in here.
-  console::tty::TtyHost host(terminal, console::tty::TtyHost::Tone{});
+  console::tty::TtyHost host(terminal, [&tone] { tone->start(); });
   console::Console con(host);
   host.attach(con);
 

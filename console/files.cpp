@@ -273,14 +273,13 @@ void Files::input_string(int number, std::string& field) { input(number).read_fi
 void Files::write(int number, std::string_view text, bool crlf) {
   auto& s = slot(number);
   if (s.output_fd < 0) raise(kPathFileAccessError);
-  auto put = [&](std::string_view bytes) {
-    if (bytes.empty()) return;
-    const long n = fs_->write(s.output_fd, bytes.data(), bytes.size());
-    if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
-    if (static_cast<std::size_t>(n) < bytes.size()) raise(kPathFileAccessError);
-  };
-  put(text);
-  if (crlf) put("\r\n");
+  // One write per item, its line end included, handed to the system at once.
+  std::string bytes(text);
+  if (crlf) bytes += "\r\n";
+  if (bytes.empty()) return;
+  const long n = fs_->write(s.output_fd, bytes.data(), bytes.size());
+  if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
+  if (static_cast<std::size_t>(n) < bytes.size()) raise(kPathFileAccessError);
 }
 
 }  // namespace kova::console

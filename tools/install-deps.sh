@@ -6,6 +6,11 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux
+  # The window front end: freeglut, GLEW, OpenAL Soft, and what its glyphs are converted from
+  # at build time (console-data's VGA font, the locales' code page 437 charmap).
+  freeglut3-dev libglew-dev libopenal-dev zlib1g-dev libx11-dev console-data locales
+  # The window test: a virtual X server with software OpenGL, key and screenshot tools.
+  xvfb libgl1-mesa-dri xdotool imagemagick
 )
 
 missing=()

@@ -48,7 +48,7 @@ first_title="KOVA v3.06: G/T computed with pattern rotation and 91 external matr
 
 # A plain shell in a pane larger than 80x25. kova-tty is started from another folder: it finds
 # its files in its own.
-tm new-session -d -s t -x 90 -y 30 -c "$work" "env PS1='$ ' bash --norc --noprofile" ||
+tm new-session -d -s t -x 90 -y 30 -c "$work" "env PS1='$ ' ALSOFT_DRIVERS=null bash --norc --noprofile" ||
   fail "tmux did not start"
 tm set-option -t t remain-on-exit on >/dev/null
 

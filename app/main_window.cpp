@@ -1,0 +1,26 @@
+// The kova executable: the program in a window, with the beep through the default sound device.
+
+#include <cstdio>
+#include <string>
+
+#include "app/main_routine.hpp"
+#include "console/program_folder.hpp"
+#include "console/sound/tone.hpp"
+#include "console/window/window.hpp"
+
+int main(int argc, char** argv) {
+  int failure = 0;
+  auto tone = kova::console::sound::Tone::open(failure);
+  if (!tone) return failure;
+
+  std::string error;
+  if (!kova::console::enter_program_folder(error)) {
+    std::fprintf(stderr, "kova: cannot make the program's folder the working directory: %s\n",
+                 error.c_str());
+    return 1;
+  }
+
+  return kova::console::window::run(
+      argc, argv, [&tone] { tone->start(); },
+      [](kova::console::Console& con) { return kova::app::run_main_routine(con); });
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace kova::console {
+
+// Makes the folder that holds the executable the working directory, so that the rotation files
+// and relative file names are found there. False, with the reason, when that fails.
+bool enter_program_folder(std::string& error);
+
+}  // namespace kova::console

@@ -1,0 +1,184 @@
+// Failures of the input files, answered by the error handler, run end to end.
+#include <gtest/gtest.h>
+
+#include "app/main_routine.hpp"
+#include "console/headless.hpp"
+#include "support/pattern_fixtures.hpp"
+#include "support/screen_text.hpp"
+
+namespace kova::test {
+namespace {
+
+using console::HeadlessConsole;
+using console::Screen;
+
+class FileErrorsTest : public ::testing::Test {
+ protected:
+  int run(std::string_view keys) {
+    WorkingDirectory here(folder.path());
+    h.host.type(keys);
+    return app::run_main_routine(h.con);
+  }
+  // The screen at the last wait for a key, and at the first wait that shows `text` on a row.
+  Screen last() const { return h.host.frames().back().screen; }
+  Screen first_showing(const std::string& text) const {
+    for (const auto& f : h.host.frames()) {
+      for (int r = 1; r <= console::kRows; ++r) {
+        if (row(f.screen, r) == text) return f.screen;
+      }
+    }
+    ADD_FAILURE() << "never shown: " << text;
+    return {};
+  }
+  void write_table(const FarFieldTable& table = {}) {
+    write_far_field_table(folder.path() / "t.txt", table);
+  }
+
+  TempFolder folder;
+  HeadlessConsole h;
+};
+
+TEST_F(FileErrorsTest, MissingTableIsAskedForAgainEachTime) {
+  EXPECT_EQ(run("120\r290\rnone.txt\rknone.txt\rk"), 0);
+  // The first refusal stands under the name prompt of the opening dialogue.
+  const Screen first = first_showing(" The FF Table file has not been found!");
+  EXPECT_EQ(row(first, 6), " Enter FFTab's file name  _ _ _ .txt? none.txt");
+  EXPECT_EQ(row(first, 7), "");
+  EXPECT_EQ(row(first, 8), " The FF Table file has not been found!");
+  EXPECT_EQ(colors(first, 8, 3), "CCC");
+  EXPECT_EQ(row(first, 10), " Press any key to continue!");
+  // Then, and after the same failure again, the name prompt on row 1 of a cleared screen.
+  const Screen again = last();
+  EXPECT_EQ(row(again, 1), " Enter FFTab's file name  _ _ _ .txt?");
+  EXPECT_EQ(row(again, 2), "");
+  EXPECT_EQ(colors(again, 1, 3), "777");
+  EXPECT_EQ(h.host.beeps().size(), 2u);
+}
+
+TEST_F(FileErrorsTest, TemperaturesAreKeptAfterTheNameIsAskedAgain) {
+  write_table();
+  write_rotation_file(folder.path(), 0);
+  EXPECT_EQ(run("120\r290\rnone\rkt.txt\r"), 0);
+  EXPECT_EQ(row(last(), 8), " Enter # =>?");  // the menu
+  write_rotation_file(folder.path(), 5);
+  HeadlessConsole page;
+  {
+    WorkingDirectory here(folder.path());
+    page.host.type("120\r290\rnone\rkt.txt\r4\r5\r");
+    app::run_main_routine(page.con);
+  }
+  EXPECT_EQ(row(page.con.snapshot(), 3),
+            "  T_sky =  120.00 K                                        T_earth =  290.00 K");
+}
+
+TEST_F(FileErrorsTest, ShortTablesEndWithTheGenericErrorLine) {
+  const struct {
+    std::size_t lines;
+    const char* error;
+  } cases[] = {
+      {0, "Error 62 at line 273"},  {11, "Error 62 at line 273"}, {12, "Error 62 at line 275"},
+      {13, "Error 62 at line 278"},
+  };
+  for (const auto& c : cases) {
+    FarFieldTable short_table;
+    short_table.keep_lines = c.lines;
+    write_far_field_table(folder.path() / "short.txt", short_table);
+    HeadlessConsole run_;
+    {
+      WorkingDirectory here(folder.path());
+      run_.host.type("1\r1\rshort.txt\r");
+      EXPECT_EQ(app::run_main_routine(run_.con), 0);
+    }
+    const Screen s = run_.host.frames().back().screen;
+    EXPECT_EQ(row(s, 6), " Enter FFTab's file name  _ _ _ .txt? short.txt") << c.lines;
+    EXPECT_EQ(row(s, 7), c.error) << c.lines;
+    EXPECT_EQ(row(s, 9), " Press any key to close the windows!");
+    EXPECT_TRUE(run_.host.beeps().empty());
+  }
+}
+
+TEST_F(FileErrorsTest, TableRunningOutInItsBlocksEndsThroughTheEndPrompt) {
+  FarFieldTable table;
+  table.keep_lines = 40000;
+  write_table(table);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  const Screen s = last();
+  EXPECT_EQ(row(s, 13), " The FF Table file is not in accordance with the right format");
+  EXPECT_EQ(row(s, 14), " (number of lines and/or content of lines).");
+  EXPECT_EQ(row(s, 16), " Please close the program window ...");
+  EXPECT_EQ(row(s, 25), "Press any key to continue");
+}
+
+TEST_F(FileErrorsTest, MissingAndShortRotationFilesNameTheirAlpha) {
+  write_table();
+  // Alpha 0 is computed before the menu: its file is missing.
+  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(row(last(), 11), " please, wait ...");
+  EXPECT_EQ(row(last(), 12), "");
+  EXPECT_EQ(row(last(), 13), " The Matrix file for alpha = 0 degrees has not been found!");
+  EXPECT_EQ(row(last(), 25), "Press any key to continue");
+
+  write_rotation_file(folder.path(), 0);
+  RotationFile short_file;
+  short_file.records = 65340;
+  write_rotation_file(folder.path(), 1, short_file);
+  const struct {
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"1\r1\rt.txt\r4\r1\r", " The Matrix file for alpha = 1 degree is incomplete!"},
+      {"1\r1\rt.txt\r4\r2\r", " The Matrix file for alpha = 2 degrees has not been found!"},
+  };
+  for (const auto& c : cases) {
+    HeadlessConsole run_;
+    {
+      WorkingDirectory here(folder.path());
+      run_.host.type(c.keys);
+      EXPECT_EQ(app::run_main_routine(run_.con), 0);
+    }
+    const Screen s = run_.host.frames().back().screen;
+    // Under the summary, the header and nothing else: the row was never printed.
+    EXPECT_EQ(row(s, 5), "");
+    EXPECT_EQ(row(s, 6), c.message);
+    EXPECT_EQ(row(s, 8), " Please close the program window ...");
+  }
+}
+
+TEST_F(FileErrorsTest, RotationIndexOutsideTheTablesIsError9At779) {
+  write_table();
+  write_rotation_file(folder.path(), 0);
+  RotationFile bad;
+  bad.index_text = [](std::int32_t i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%9d", i == 500 ? 70000 : i);
+    return std::string(text);
+  };
+  write_rotation_file(folder.path(), 7, bad);
+  EXPECT_EQ(run("1\r1\rt.txt\r4\r7\r"), 0);
+  EXPECT_EQ(row(last(), 5), "Error 9 at line 779");
+  EXPECT_EQ(row(last(), 7), " Press any key to close the windows!");
+}
+
+TEST_F(FileErrorsTest, ZeroTemperaturesWithALosslessPatternFailAtTheFirstPageRow) {
+  write_table();  // 0 dBi everywhere: Avg_Gain above 0.999, T_total = T_pattern = 0
+  write_rotation_file(folder.path(), 0);
+  EXPECT_EQ(run("\r\rt.txt\r4\r0\r"), 0);
+  EXPECT_EQ(row(last(), 4).substr(0, 13), " Alpha (deg.)");
+  EXPECT_EQ(row(last(), 5), "Error 5 at line 754");
+}
+
+TEST_F(FileErrorsTest, RotationWithoutAnyIndexFailsInTheRowFromColumn19) {
+  write_table();
+  RotationFile empty;
+  empty.index_text = [](std::int32_t) { return std::string(9, ' '); };
+  write_rotation_file(folder.path(), 0, empty);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  const Screen s = last();
+  int r = 1;
+  while (r < 24 && row(s, r).find("Error") == std::string::npos) ++r;
+  EXPECT_EQ(s.row_text(r).substr(0, 18), "       0          ");
+  EXPECT_EQ(test::rtrim(s.row_text(r).substr(18)), "Error 5 at line 760");
+}
+
+}  // namespace
+}  // namespace kova::test
