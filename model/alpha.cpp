@@ -35,7 +35,8 @@ double checked_log(double value, bool& failed) {
   return failed ? 0 : std::log(value);
 }
 
-// 10 * ln(value) / ln 10, with 10 * ln(value) rounded to double before the division.
+// Decibels from 10 ln x, which the caller has rounded to double: divided by ln 10 (of the
+// double 10.0) at extended precision.
 long double decibels(double ten_ln) {
   return ten_ln / static_cast<long double>(std::log(10.0));
 }
