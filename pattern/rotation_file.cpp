@@ -99,6 +99,29 @@ class RecordScanner {
     return true;
   }
 
+  // next_plain() over as many records as follow in the buffer with that layout and an index
+  // within the source table, at most `max`: their indices in `out`, and their count.
+  std::int32_t plain_run(std::int32_t* out, std::int32_t max) {
+    if (length_ != kPlainLength || static_cast<std::size_t>(end_ - p_) < kWindow + 1) return 0;
+    const char* p = p_;
+    const char* const last = end_ - (kWindow + 1);  // the window of every record in the buffer
+    const std::size_t taken = taken_;
+    const std::uint32_t end_bytes = end_bytes_;
+    std::int32_t n = 0;
+    for (; n < max && p <= last; ++n, p += taken) {
+      if (kNoPlainStart[static_cast<unsigned char>(p[0])]) break;
+      const std::int32_t index = plain_index(p + kIndexPosition - 1);
+      // The index characters are blanks and digits: only the first 16 bytes need the test.
+      if (field_ends_16(p) != 0 || two_bytes(p + kPlainLength) != end_bytes ||
+          static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(kSampleCount)) {
+        break;
+      }
+      out[n] = index;
+    }
+    p_ = p;
+    return n;
+  }
+
   bool next(std::string_view& record) {
     // The window and the byte that may pair with a line end at its last position.
     if (static_cast<std::size_t>(end_ - p_) < kWindow + 1 && !refresh()) return false;
@@ -216,11 +239,23 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
   console::InputFile& file = files.input(kFile);
   RecordScanner scanner(file);
   std::string scratch;
+  // The source indices are read first and copied afterwards: a loop of only the copies keeps
+  // many of its scattered loads from the source table in flight at once.
+  static thread_local std::array<std::int32_t, kSampleCount + 1> source;
+  auto copy_records = [&](std::int32_t last) {
+    // i and j are in range, so the tables are accessed without a second test.
+    for (std::int32_t i = 1; i <= last; ++i) rotated.data()[i] = linear.data()[source[i]];
+  };
   // Label 210 stands before every record; no other label is recorded in between.
   con.record_error_label(label::kRecord);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) {
     // The close request, tested here without a call; check_close ends the program.
     if (con.keyboard().close_requested()) con.check_close();
+    // Runs of records of the usual shape, at most a buffer's worth between two close tests.
+    if (const std::int32_t run = scanner.plain_run(&source[i], kSampleCount - i + 1); run > 0) {
+      i += run - 1;
+      continue;
+    }
     std::int32_t j;
     if (!scanner.next_plain(j)) {
       std::string_view record;
@@ -228,19 +263,25 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
         // Only the field input can fail (end of file, a refused read): its statement line.
         scanner.sync();
         con.statement(line::kReadRecord);
-        file.read_field(scratch);
+        try {
+          file.read_field(scratch);
+        } catch (const console::RuntimeError&) {
+          copy_records(i - 1);  // the records before the failing one are in place
+          throw;
+        }
         record = scratch;
       }
       j = source_index(mid(record, kIndexPosition, kIndexLength));
     }
     // The subscript test of the source table is the range test: error 9 outside 0..65341.
     if (j < 0 || j > kSampleCount) {
+      copy_records(i - 1);
       con.statement(line::kCopyRecord);
       throw console::RuntimeError{console::kSubscriptOutOfRange};
     }
-    // i and j are in range, so the tables are accessed without a second test.
-    rotated.data()[i] = linear.data()[j];
+    source[i] = j;
   }
+  copy_records(kSampleCount);
   scanner.sync();
   con.statement(line::kCopyRecord);
   files.close(kFile);
