@@ -2,10 +2,15 @@
 
 #include "console/dialogue.hpp"
 #include "console/numfmt.hpp"
+#include "pattern/far_field_table.hpp"
+#include "pattern/rotation_file.hpp"
+#include "report/results_file.hpp"
 
 namespace kova::app {
 
 using namespace console;
+namespace label = pattern::label;
+constexpr double kResultsFileLabel = report::kResultsFileLabel;
 
 namespace {
 
@@ -54,18 +59,18 @@ Resume table_name_again(Console& con) {
 Resume error_handler(Console& con, const ProgramState& st, int error_number) {
   const double l = con.last_error_label();
   const int n = error_number;
-  if (n == kFileNotFound && l == label::kResultsFile) {
+  if (n == kFileNotFound && l == kResultsFileLabel) {
     return results_name_again(con, {" No  <  >  ?  *  ", st.quote_char, "  <ESC>  in the file name!"});
   }
-  if (n == kPermissionDenied && l == label::kResultsFile) {
+  if (n == kPermissionDenied && l == kResultsFileLabel) {
     return results_name_again(
         con, {" A file with the same name is already opened in another application!"});
   }
-  if (n == kPathNotFound && l == label::kResultsFile) {
+  if (n == kPathNotFound && l == kResultsFileLabel) {
     return results_name_again(con, {" Filename exceeds 222 characters!"});
   }
-  if (n == kFileNotFound && l == label::kTableOpen) return table_name_again(con);
-  if ((n == kPermissionDenied || n == kPathNotFound) && l == label::kTableOpen) {
+  if (n == kFileNotFound && l == label::kTable) return table_name_again(con);
+  if ((n == kPermissionDenied || n == kPathNotFound) && l == label::kTable) {
     return table_name_again(con);
   }
   if (n == kInputPastEnd && is_table_block_label(l)) {

@@ -7,18 +7,6 @@
 
 namespace kova::app {
 
-// The error labels recorded before the file operations the handler must tell apart.
-namespace label {
-inline constexpr double kResultsFile = 10;
-inline constexpr double kTableOpen = 20;
-inline constexpr double kBlockHeader1 = 100;
-inline constexpr double kBlockHeader2 = 110;
-inline constexpr double kBlockHeader3 = 120;
-inline constexpr double kDataLine = 130;
-inline constexpr double kRotationOpen = 200;
-inline constexpr double kRotationRecord = 210;
-}  // namespace label
-
 // Where the dialogue resumes after a handled error.
 enum class Resume { kTableFileName, kResultsFileName };
 

@@ -225,12 +225,17 @@ bool Files::is_open(int number) const {
   return s && (s->input || s->output_fd >= 0);
 }
 
-void Files::open_input(int number, std::string_view name) {
-  close(number);
+int Files::open_named(std::string_view name, bool for_output) {
   if (!valid_file_name(name)) raise(kFileNotFound);
   const std::string path = system_path(name);
-  const int fd = fs_->open_read(path);
+  const int fd = for_output ? fs_->open_write(path) : fs_->open_read(path);
   if (fd < 0) raise(open_error_number(-fd, path, *fs_));
+  return fd;
+}
+
+void Files::open_input(int number, std::string_view name) {
+  close(number);
+  const int fd = open_named(name, false);
   auto file = std::make_unique<InputFile>(*fs_, fd);
   if (fs_->is_directory(fd)) raise(kPermissionDenied);  // the file closes with `file`
   file->peek();  // the opening reads the first byte; its failure is the opening's
@@ -239,11 +244,7 @@ void Files::open_input(int number, std::string_view name) {
 
 void Files::open_output(int number, std::string_view name) {
   close(number);
-  if (!valid_file_name(name)) raise(kFileNotFound);
-  const std::string path = system_path(name);
-  const int fd = fs_->open_write(path);
-  if (fd < 0) raise(open_error_number(-fd, path, *fs_));
-  slot(number).output_fd = fd;
+  slot(number).output_fd = open_named(name, true);
 }
 
 void Files::close(int number) {

@@ -99,6 +99,8 @@ class Files {
  private:
   struct Slot;
   Slot& slot(int number);
+  // The system's descriptor of a name opened for reading or writing; failures raise errors.
+  int open_named(std::string_view name, bool for_output);
   FileSystem* fs_;
   std::array<std::unique_ptr<Slot>, kMaxNumber + 1> slots_;
 };

@@ -28,15 +28,6 @@ constexpr int kBlockHeader3 = 312;
 constexpr int kDataLine = 314;
 }  // namespace line
 
-// Error labels by which the error handler tells which read failed.
-namespace label {
-constexpr double kTable = 20;
-constexpr double kBlockHeader1 = 100;
-constexpr double kBlockHeader2 = 110;
-constexpr double kBlockHeader3 = 120;
-constexpr double kDataLine = 130;
-}  // namespace label
-
 constexpr int kFile = 1;
 constexpr long double kPi = 3.141592653589793;
 

@@ -22,11 +22,6 @@ constexpr int kReadRecord = 776;
 constexpr int kCopyRecord = 779;
 }  // namespace line
 
-namespace label {
-constexpr double kOpen = 200;
-constexpr double kRecord = 210;
-}  // namespace label
-
 constexpr int kFile = 1;
 
 // Characters 14 to 22 of a record hold the source index.
@@ -233,7 +228,7 @@ std::int32_t source_index(std::string_view index_text) {
 void read_rotation_file(console::Console& con, const std::string& alpha_text,
                         const SampleTable& linear, SampleTable& rotated) {
   auto& files = con.files();
-  con.record_error_label(label::kOpen);
+  con.record_error_label(label::kRotationOpen);
   con.statement(line::kOpen);
   files.open_input(kFile, rotation_file_name(alpha_text));
   console::InputFile& file = files.input(kFile);
@@ -247,7 +242,7 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
     for (std::int32_t i = 1; i <= last; ++i) rotated.data()[i] = linear.data()[source[i]];
   };
   // Label 210 stands before every record; no other label is recorded in between.
-  con.record_error_label(label::kRecord);
+  con.record_error_label(label::kRotationRecord);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) {
     // The close request, tested here without a call; check_close ends the program.
     if (con.keyboard().close_requested()) con.check_close();

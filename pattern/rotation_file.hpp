@@ -11,6 +11,12 @@
 
 namespace kova::pattern {
 
+// The error labels the reader records: before the opening, and before every record.
+namespace label {
+inline constexpr double kRotationOpen = 200;
+inline constexpr double kRotationRecord = 210;
+}  // namespace label
+
 // "FFstep1_phi2_theta2_basic_" + alpha_text + "_V2-0.txt", looked for in the working directory.
 std::string rotation_file_name(const std::string& alpha_text);
 

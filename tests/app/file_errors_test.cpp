@@ -1,6 +1,9 @@
 // Failures of the input files, answered by the error handler, run end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "app/main_routine.hpp"
 #include "console/headless.hpp"
 #include "support/pattern_fixtures.hpp"
@@ -178,6 +181,71 @@ TEST_F(FileErrorsTest, RotationWithoutAnyIndexFailsInTheRowFromColumn19) {
   while (r < 24 && row(s, r).find("Error") == std::string::npos) ++r;
   EXPECT_EQ(s.row_text(r).substr(0, 18), "       0          ");
   EXPECT_EQ(test::rtrim(s.row_text(r).substr(18)), "Error 5 at line 760");
+}
+
+// A file system whose reads of one file fail after some of them succeeded. Reads deliver at
+// most `chunk` bytes, so that a failure can be placed within the first lines of a file.
+class FailingReads : public console::FileSystem {
+ public:
+  FailingReads(std::string name_part, int good_reads, int error, std::size_t chunk)
+      : name_part_(std::move(name_part)), good_(good_reads), error_(error), chunk_(chunk) {}
+  int open_read(const std::string& path) override {
+    const int fd = FileSystem::open_read(path);
+    if (path.find(name_part_) != std::string::npos) failing_fd_ = fd;
+    return fd;
+  }
+  long read(int fd, char* buffer, std::size_t size) override {
+    if (fd != failing_fd_) return FileSystem::read(fd, buffer, size);
+    if (good_-- <= 0) return -error_;
+    return FileSystem::read(fd, buffer, std::min(size, chunk_));
+  }
+
+ private:
+  std::string name_part_;
+  int good_;
+  int error_;
+  std::size_t chunk_;
+  int failing_fd_ = -1;
+};
+
+TEST_F(FileErrorsTest, RefusedAndFailingReadsOfTheTable) {
+  write_table();
+  // A read refused within the first lines counts as a table that cannot be opened.
+  FailingReads refused("t.txt", 1, EACCES, 100);
+  h.con.files().use_file_system(&refused);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(row(last(), 8), " The FF Table file has not been found!");
+
+  const struct {
+    int good_reads;
+    const char* error;
+  } cases[] = {
+      {1, "Error 75 at line 273"},    // while skipping the first 12 lines
+      {40, "Error 75 at line 314"},   // within the data lines of pass 2
+  };
+  for (const auto& c : cases) {
+    HeadlessConsole run_;
+    FailingReads failing("t.txt", c.good_reads, EIO, 100);
+    run_.con.files().use_file_system(&failing);
+    {
+      WorkingDirectory here(folder.path());
+      run_.host.type("1\r1\rt.txt\r");
+      EXPECT_EQ(app::run_main_routine(run_.con), 0);
+    }
+    bool shown = false;
+    const Screen s = run_.host.frames().back().screen;
+    for (int r = 1; r <= 24; ++r) shown = shown || row(s, r) == c.error;
+    EXPECT_TRUE(shown) << c.error;
+  }
+}
+
+TEST_F(FileErrorsTest, FailingReadOfARotationFile) {
+  write_table();
+  write_rotation_file(folder.path(), 0);
+  FailingReads failing("_00_", 1, EIO, 1 << 16);
+  h.con.files().use_file_system(&failing);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(row(last(), 12), "Error 75 at line 776");
 }
 
 }  // namespace
