@@ -16,7 +16,10 @@ int main() {
 
   int sound_failure = 0;
   auto tone = console::sound::Tone::open(sound_failure);
-  if (!tone) return sound_failure;
+  if (!tone) {
+    std::fprintf(stderr, "kova-tty: %s\n", console::sound::Tone::failure_text(sound_failure));
+    return sound_failure;
+  }
 
   std::string folder_error;
   if (!console::enter_program_folder(folder_error)) {

@@ -11,7 +11,10 @@
 int main(int argc, char** argv) {
   int failure = 0;
   auto tone = kova::console::sound::Tone::open(failure);
-  if (!tone) return failure;
+  if (!tone) {
+    std::fprintf(stderr, "kova: %s\n", kova::console::sound::Tone::failure_text(failure));
+    return failure;
+  }
 
   std::string error;
   if (!kova::console::enter_program_folder(error)) {

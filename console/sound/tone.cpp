@@ -4,7 +4,6 @@
 #include <AL/alc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace kova::console::sound {
@@ -42,13 +41,11 @@ std::unique_ptr<Tone> Tone::open(int& exit_code_on_failure) {
   auto out = std::make_unique<Output>();
   out->device = alcOpenDevice(nullptr);
   if (!out->device) {
-    std::fprintf(stderr, "kova: no sound output device could be opened\n");
     exit_code_on_failure = kNoDeviceExitCode;
     return nullptr;
   }
   out->context = alcCreateContext(out->device, nullptr);
   if (!out->context || !alcMakeContextCurrent(out->context)) {
-    std::fprintf(stderr, "kova: no sound context could be created\n");
     exit_code_on_failure = kNoContextExitCode;
     return nullptr;
   }
@@ -66,7 +63,6 @@ std::unique_ptr<Tone> Tone::open(int& exit_code_on_failure) {
                  static_cast<ALsizei>(count * kChannels * sizeof(std::int16_t)), kSampleRate);
   }
   if (alGetError() != AL_NO_ERROR) {
-    std::fprintf(stderr, "kova: the sound context cannot play the tone\n");
     exit_code_on_failure = kNoContextExitCode;
     return nullptr;
   }
@@ -79,6 +75,13 @@ void Tone::start() {
   alSourcei(out_->source, AL_BUFFER, 0);
   alSourceQueueBuffers(out_->source, out_->pieces(), out_->buffers.data());
   alSourcePlay(out_->source);
+}
+
+const char* Tone::failure_text(int exit_code) {
+  return exit_code == kNoContextExitCode
+             ? "no sound context that plays the beep could be created on the sound device"
+             : "no sound device could be opened (ALSOFT_DRIVERS=null runs the program without "
+               "its beep)";
 }
 
 }  // namespace kova::console::sound

@@ -30,6 +30,8 @@ class Tone {
   // The open sound output, or nothing with `exit_code_on_failure` set: 111 when no device can
   // be opened, 222 when no context can be created on it.
   static std::unique_ptr<Tone> open(int& exit_code_on_failure);
+  // What to tell the user when open() failed with that exit code.
+  static const char* failure_text(int exit_code);
   ~Tone();
   Tone(const Tone&) = delete;
   Tone& operator=(const Tone&) = delete;
