@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <string>
-#include <type_traits>
 
 namespace kova::pattern {
 
@@ -77,14 +76,7 @@ template <typename T>
 T parse_number(std::string_view text) {
   thread_local std::string chars;
   if (!number_characters(text, chars)) return T{0};
-  if constexpr (std::is_same_v<T, float>) {
-    return strtof_l(chars.c_str(), nullptr, c_locale());
-  } else if constexpr (std::is_same_v<T, double>) {
-    return strtod_l(chars.c_str(), nullptr, c_locale());
-  } else {
-    static_assert(std::is_same_v<T, long double>);
-    return strtold_l(chars.c_str(), nullptr, c_locale());
-  }
+  return static_cast<T>(strtold_l(chars.c_str(), nullptr, c_locale()));
 }
 
 template float parse_number<float>(std::string_view);

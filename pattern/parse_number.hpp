@@ -13,11 +13,9 @@ namespace kova::pattern {
 // exponent gives 0. No text raises an error.
 //
 // T is the type of the variable that receives the value: float, double or long double. The
-// decimal value is rounded once, to nearest, straight to T. Forming it in extended precision
-// first and rounding that to double would round twice, which in rare cases lands one unit
-// off the correctly rounded double (when the extended value falls exactly halfway between two
-// doubles); rounding once gives the double that the decimal text denotes. A value beyond T's
-// range becomes an infinity, one below its smallest becomes 0 or a subnormal.
+// value is formed in extended precision (the decimal rounded to nearest long double) and then
+// rounded to T, as every value the program stores. A value beyond T's range becomes an
+// infinity, one below its smallest becomes 0 or a subnormal.
 template <typename T>
 T parse_number(std::string_view text);
 

@@ -60,18 +60,21 @@ TEST(ParseNumberTest, ValuesBeyondTheRangeOfTheReceiver) {
   EXPECT_TRUE(std::isfinite(parse_number<long double>("1e999")));
 }
 
-// The decimal is rounded once, to the receiver's type. These texts lie just above the point
-// halfway between two neighbours of the receiver; a detour through a wider type lands exactly
-// on that halfway point and then rounds to the even neighbour below.
-TEST(ParseNumberTest, RoundsOnceToTheReceiversType) {
+// The value is formed in extended precision and then rounded to the receiver's type. These
+// texts lie just above the point halfway between two neighbours of the receiver: in extended
+// precision they become exactly that point, which then rounds to the even neighbour below.
+TEST(ParseNumberTest, FormsTheValueInExtendedPrecisionThenRoundsToTheReceiver) {
   // 1 + 2^-53 is halfway between 1 and 1 + 2^-52.
   EXPECT_EQ(parse_number<double>("1.000000000000000111022302462515654042363166809082031250001"),
-            1 + 0x1p-52);
-  EXPECT_EQ(parse_number<double>("1.000000000000000111022302462515654042363166809082031250000"),
-            1.0);  // exactly halfway: to even
+            1.0);
+  EXPECT_EQ(parse_number<long double>(
+                "1.000000000000000111022302462515654042363166809082031250001"),
+            1 + 0x1p-53L);
   // 1 + 2^-24 is halfway between 1 and 1 + 2^-23 in single precision.
-  EXPECT_EQ(parse_number<float>("1.0000000596046447753906250001"), 1 + 0x1p-23f);
+  EXPECT_EQ(parse_number<float>("1.0000000596046447753906250001"), 1.0f);
+  // Short decimals, as the tables hold them, are the nearest value of the receiver.
   EXPECT_EQ(parse_number<float>("0.1"), 0.1f);
+  EXPECT_EQ(parse_number<double>("-12.34"), -12.34);
   EXPECT_EQ(parse_number<long double>("0.1"), 0.1L);
 }
 
