@@ -123,10 +123,10 @@ InputFile::~InputFile() { fs_.close(fd_); }
 bool InputFile::fill() {
   if (pos_ < end_) return true;
   if (eof_) return false;
-  if (buffer_.empty()) buffer_.resize(kBlockSize);
-  data_ = buffer_.data();
+  if (!buffer_) buffer_.reset(new char[kBlockSize]);
+  data_ = buffer_.get();
   pos_ = end_ = 0;
-  const long n = fs_.read(fd_, data_, buffer_.size());
+  const long n = fs_.read(fd_, data_, kBlockSize);
   if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
   if (n == 0) {
     eof_ = true;

@@ -68,7 +68,7 @@ class InputFile {
  private:
   FileSystem& fs_;
   int fd_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: every byte used is read into it first
   char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
