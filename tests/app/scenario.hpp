@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/main_routine.hpp"
 #include "console/headless.hpp"
 #include "support/clock.hpp"
+#include "support/file_text.hpp"
 #include "support/pattern_fixtures.hpp"
 #include "support/screen_text.hpp"
 
@@ -73,20 +72,10 @@ class ScenarioTest : public ::testing::Test {
   }
 
   static std::string file_text(const std::string& name) {
-    std::ifstream in(folder_->path() / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::file_text(folder_->path() / name);
   }
   static std::vector<std::string> file_lines(const std::string& name) {
-    std::vector<std::string> lines;
-    const std::string text = file_text(name);
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "the file ends with CR LF";
-    return lines;
+    return crlf_lines(folder_->path() / name);
   }
   static const TempFolder& folder() { return *folder_; }
 

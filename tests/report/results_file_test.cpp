@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "console/headless.hpp"
 #include "support/clock.hpp"
+#include "support/file_text.hpp"
 #include "support/pattern_fixtures.hpp"
 
 namespace kova::report {
@@ -40,21 +39,8 @@ class ResultsFileTest : public ::testing::Test {
     });
   }
 
-  std::string text() const {
-    std::ifstream in(run.results_file_name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    std::string s = text();
-    for (std::size_t at; (at = s.find("\r\n")) != std::string::npos; s.erase(0, at + 2)) {
-      out.push_back(s.substr(0, at));
-    }
-    EXPECT_EQ(s, "") << "every line ends with CR LF";
-    return out;
-  }
+  std::string text() const { return test::file_text(run.results_file_name); }
+  std::vector<std::string> lines() const { return test::crlf_lines(run.results_file_name); }
 
   test::TempFolder folder;
   HeadlessConsole h;
