@@ -1,11 +1,16 @@
 #include "pattern/rotation_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KOVA_RECORD_BLOCKS 1
 #endif
 
 #include "pattern/parse_number.hpp"
@@ -23,6 +28,9 @@ constexpr int kCopyRecord = 779;
 }  // namespace line
 
 constexpr int kFile = 1;
+
+// The most records of the usual shape that are read one by one before the blocks are tried again.
+constexpr std::int32_t kShortRun = 64;
 
 // Characters 14 to 22 of a record hold the source index.
 constexpr std::size_t kIndexPosition = 14;
@@ -64,6 +72,126 @@ std::int32_t round_to_index(long double value) {
   v = (v * 10000 + (v >> 32)) & 0xffffffff;
   return static_cast<std::int32_t>(v * 10 + last);
 }
+
+// Blocks of four records of the usual shape of the rotation files, 22 characters and a CR LF
+// (or LF CR) line end each, tested and converted 96 bytes at a time with AVX2 where the
+// processor has it. A record of a block is taken only when every one of its 24 bytes is one
+// that this shape allows at its place:
+//   character 1:      not a blank, tab, quote, comma, line end or Ctrl-Z (so the field input
+//                     skips nothing and reads an unquoted field that starts here);
+//   characters 2-13:  not a comma, line end or Ctrl-Z (the field runs on);
+//   character 14:     a blank or "0";  characters 15-21: blanks or digits;  character 22: a digit
+//                     (so the field ends in a digit and loses no trailing blanks);
+//   bytes 23 and 24:  the line end, which the field input takes as one.
+// A few other characters that would be harmless are refused as well (see below); their records
+// take the general path. Such a record is exactly the field that the field input reads, and
+// when the blanks among characters 15 to 22 all stand before the digits, its index text
+// converts to the number of its digits with the blanks as leading zeros: blanks are skipped by
+// the conversion, and a blank or "0" as character 14 changes no value.
+constexpr std::size_t kUsualStride = 24;
+constexpr std::size_t kBlockRecords = 4;
+constexpr std::size_t kBlockBytes = kBlockRecords * kUsualStride;
+
+// Byte k of a block is accepted when it lies in the range low[k] .. low[k] + span[k], counted
+// modulo 256, or equals other[k].
+struct BlockTemplate {
+  alignas(32) std::array<std::uint8_t, kBlockBytes> low, span, other;
+};
+
+constexpr BlockTemplate make_block_template(char end0, char end1) {
+  BlockTemplate t{};
+  for (std::size_t k = 0; k < kBlockBytes; ++k) {
+    // The ranges run from "-" (0x2d) up through 0xff and on from 0 to 8 (or 9): they hold the
+    // digits, letters and most punctuation, and leave out the line ends (10, 13), Ctrl-Z (26),
+    // the blank (32) and everything from "!" to "," (33-44), where the quote and the comma
+    // lie. A record holding another character from those gaps is refused, never misread.
+    std::uint8_t low = '-', high = 8, other = '+';  // character 1
+    const std::size_t place = k % kUsualStride;
+    if (place >= 1 && place <= 12) {
+      high = '\t';  // a tab or a blank inside the record is part of the field
+      other = ' ';
+    } else if (place == 13) {
+      low = high = '0';
+      other = ' ';
+    } else if (place >= 14 && place <= 21) {
+      low = '0';
+      high = '9';
+      other = place == 21 ? '0' : ' ';
+    } else if (place >= 22) {
+      low = high = other = static_cast<std::uint8_t>(place == 22 ? end0 : end1);
+    }
+    t.low[k] = low;
+    t.span[k] = static_cast<std::uint8_t>(high - low);
+    t.other[k] = other;
+  }
+  return t;
+}
+
+constexpr BlockTemplate kCrLfBlock = make_block_template('\r', '\n');
+constexpr BlockTemplate kLfCrBlock = make_block_template('\n', '\r');
+
+#if KOVA_RECORD_BLOCKS
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load_32(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// 0xff for each of the 32 bytes at p that its template accepts.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i accepted_32(const char* p,
+                                                                       const BlockTemplate& t,
+                                                                       std::size_t at) {
+  const __m256i v = load_32(p + at);
+  // v - low <= span, unsigned, is the range test modulo 256.
+  const __m256i from_low = _mm256_sub_epi8(v, load_32(t.low.data() + at));
+  const __m256i in_range =
+      _mm256_cmpeq_epi8(_mm256_min_epu8(from_low, load_32(t.span.data() + at)), from_low);
+  return _mm256_or_si256(in_range, _mm256_cmpeq_epi8(v, load_32(t.other.data() + at)));
+}
+
+// The indices of the records of whole blocks from p on, as long as every record of a block has
+// the shape of the template and an index within the source table: their count (a multiple of
+// four, at most `max`), the indices in `out`.
+[[gnu::target("avx2")]] std::int32_t read_record_blocks(const char* p, std::size_t size,
+                                                         const BlockTemplate& t,
+                                                         std::int32_t* out, std::int32_t max) {
+  const std::size_t blocks =
+      std::min(size / kBlockBytes, static_cast<std::size_t>(max) / kBlockRecords);
+  const __m256i ones = _mm256_set1_epi8(-1);
+  std::size_t b = 0;
+  for (; b < blocks; ++b, p += kBlockBytes) {
+    const __m256i accepted = _mm256_and_si256(
+        _mm256_and_si256(accepted_32(p, t, 0), accepted_32(p, t, 32)), accepted_32(p, t, 64));
+    // Characters 15 to 22 of the four records, one record per 64-bit lane, the first character
+    // in the low byte.
+    const auto digits = [p](std::size_t r) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + r * kUsualStride + 14));
+    };
+    const __m256i text = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_unpacklo_epi64(digits(0), digits(1))),
+        _mm_unpacklo_epi64(digits(2), digits(3)), 1);
+    // The blanks must be the lowest bytes of their lane: then the lane's blank mask plus 1 has
+    // no bit in common with it.
+    const __m256i blanks = _mm256_cmpeq_epi8(text, _mm256_set1_epi8(' '));
+    __m256i refused = _mm256_and_si256(blanks, _mm256_add_epi64(blanks, _mm256_set1_epi64x(1)));
+    // The eight digits as a number, blanks as zeros: pairs (10, 1), then fours (100, 1), then
+    // eights (10000, 1); every step is exact in its integer width (99, 9999, 99999999).
+    __m256i value = _mm256_maddubs_epi16(_mm256_and_si256(text, _mm256_set1_epi8(0x0f)),
+                                         _mm256_set1_epi16(0x010a));
+    value = _mm256_madd_epi16(value, _mm256_set1_epi32(0x00010064));
+    value = _mm256_madd_epi16(_mm256_packus_epi32(value, value), _mm256_set1_epi32(0x00012710));
+    value = _mm256_permute4x64_epi64(value, 0x08);  // records 1 to 4 in the low 128 bits
+    refused = _mm256_or_si256(refused, _mm256_cmpgt_epi32(value, _mm256_set1_epi32(kSampleCount)));
+    if (!_mm256_testc_si256(accepted, ones) || !_mm256_testz_si256(refused, ones)) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(value));
+    out += kBlockRecords;
+  }
+  return static_cast<std::int32_t>(b * kBlockRecords);
+}
+
+bool has_avx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
 
 // Reads records straight from the file's buffer when they have the usual shape: a first
 // character that is not a blank, tab, quote, comma or line end, and the record's end (a comma
@@ -115,6 +243,32 @@ class RecordScanner {
     }
     p_ = p;
     return n;
+  }
+
+  // Whole blocks of records of the usual shape (see read_record_blocks) from the next record
+  // on, at most `max` records: their indices in `out`, and their count.
+  std::int32_t block_run(std::int32_t* out, std::int32_t max) {
+#if KOVA_RECORD_BLOCKS
+    if (!has_avx2()) return 0;
+    if (static_cast<std::size_t>(end_ - p_) < kBlockBytes) {
+      refresh();
+      if (static_cast<std::size_t>(end_ - p_) < kBlockBytes) return 0;
+    }
+    // The line end of the first record chooses the template; any other is no usual record.
+    const char* t = p_ + kPlainLength;
+    const BlockTemplate* block = t[0] == '\r' && t[1] == '\n'   ? &kCrLfBlock
+                                 : t[0] == '\n' && t[1] == '\r' ? &kLfCrBlock
+                                                                : nullptr;
+    if (block == nullptr) return 0;
+    const std::int32_t n =
+        read_record_blocks(p_, static_cast<std::size_t>(end_ - p_), *block, out, max);
+    p_ += static_cast<std::size_t>(n) * kUsualStride;
+    return n;
+#else
+    (void)out;
+    (void)max;
+    return 0;
+#endif
   }
 
   bool next(std::string_view& record) {
@@ -239,15 +393,26 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
   static thread_local std::array<std::int32_t, kSampleCount + 1> source;
   auto copy_records = [&](std::int32_t last) {
     // i and j are in range, so the tables are accessed without a second test.
-    for (std::int32_t i = 1; i <= last; ++i) rotated.data()[i] = linear.data()[source[i]];
+    const std::int32_t* from = source.data();
+    const double* in = linear.data();
+    double* out = rotated.data();
+    for (std::int32_t i = 1; i <= last; ++i) out[i] = in[from[i]];
   };
   // Label 210 stands before every record; no other label is recorded in between.
   con.record_error_label(label::kRotationRecord);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) {
     // The close request, tested here without a call; check_close ends the program.
     if (con.keyboard().close_requested()) con.check_close();
-    // Runs of records of the usual shape, at most a buffer's worth between two close tests.
-    if (const std::int32_t run = scanner.plain_run(&source[i], kSampleCount - i + 1); run > 0) {
+    // Runs of records of the usual shape, at most a buffer's worth between two close tests:
+    // whole blocks first; the records that no block takes one run at a time, a short one, so
+    // that the blocks take over again soon after a record of another shape.
+    if (const std::int32_t run = scanner.block_run(&source[i], kSampleCount - i + 1); run > 0) {
+      i += run - 1;
+      continue;
+    }
+    if (const std::int32_t run =
+            scanner.plain_run(&source[i], std::min(kSampleCount - i + 1, kShortRun));
+        run > 0) {
       i += run - 1;
       continue;
     }
