@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,8 @@ namespace kova::console {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 18;
+// How far ahead of the next byte the buffer is searched for a Ctrl-Z at a time.
+constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
 
 [[noreturn]] void raise(int number) { throw RuntimeError{number}; }
@@ -120,26 +123,35 @@ std::string system_path(std::string_view name) {
 
 InputFile::~InputFile() { fs_.close(fd_); }
 
+void InputFile::search(std::size_t wanted) {
+  const std::size_t until = std::min(got_, pos_ + std::max(wanted, kSearchStep));
+  if (end_ >= until) return;
+  // A Ctrl-Z byte is the end of the file: nothing behind it is ever read.
+  if (const void* z = std::memchr(data_ + end_, kCtrlZ, until - end_)) {
+    end_ = got_ = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
+    eof_ = true;
+  } else {
+    end_ = until;
+  }
+}
+
 bool InputFile::fill() {
+  if (pos_ < end_) return true;
+  search(kSearchStep);
   if (pos_ < end_) return true;
   if (eof_) return false;
   if (!buffer_) buffer_.reset(new char[kBlockSize]);
   data_ = buffer_.get();
-  pos_ = end_ = 0;
+  pos_ = end_ = got_ = 0;
   const long n = fs_.read(fd_, data_, kBlockSize);
   if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
   if (n == 0) {
     eof_ = true;
     return false;
   }
-  end_ = static_cast<std::size_t>(n);
-  // A Ctrl-Z byte is the end of the file: nothing behind it is ever read.
-  if (const void* z = std::memchr(data_, kCtrlZ, end_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
-    eof_ = true;
-    return end_ > 0;
-  }
-  return true;
+  got_ = static_cast<std::size_t>(n);
+  search(kSearchStep);
+  return pos_ < end_;
 }
 
 bool InputFile::skip_line_end() {

@@ -35,6 +35,9 @@ bool valid_file_name(std::string_view name);
 std::string system_path(std::string_view name);
 
 // An input file, read in large blocks. A Ctrl-Z byte ends the file.
+//
+// The buffer is searched for a Ctrl-Z step by step, just ahead of the bytes that are read, so
+// that a reader that refuses every Ctrl-Z itself can take bytes that were never searched.
 class InputFile {
  public:
   InputFile(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
@@ -42,12 +45,25 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Fills the buffer when it is empty; false at the end of the file. Read failures raise
-  // error 70 (access refused) or 75.
+  // Makes a byte available, reading the next block when the buffer is empty; false at the end
+  // of the file. Read failures raise error 70 (access refused) or 75.
   bool fill();
-  // The bytes buffered and not yet taken, never past a Ctrl-Z; and taking n of them.
+  // The bytes buffered and not yet taken, never past a Ctrl-Z (at least one after fill()).
   std::string_view buffered() const { return {data_ + pos_, end_ - pos_}; }
-  void consume(std::size_t n) { pos_ += n; }
+  // The same with at least `wanted` bytes when the buffer holds them before a Ctrl-Z; reads
+  // nothing from the file.
+  std::string_view look_ahead(std::size_t wanted) {
+    search(wanted);
+    return buffered();
+  }
+  // All bytes buffered and not yet taken, some perhaps not yet searched: for a reader that
+  // takes none of them that is a Ctrl-Z, or that follows one.
+  std::string_view unsearched() const { return {data_ + pos_, got_ - pos_}; }
+  // Takes n bytes of buffered() or, by such a reader, of unsearched().
+  void consume(std::size_t n) {
+    pos_ += n;
+    if (end_ < pos_) end_ = pos_;
+  }
   // One byte, or -1 at the end of the file.
   int peek() { return (pos_ < end_ || fill()) ? static_cast<unsigned char>(data_[pos_]) : -1; }
   int get() {
@@ -66,11 +82,17 @@ class InputFile {
   bool skip_line_end();
 
  private:
+  // Searches the buffer for a Ctrl-Z until `wanted` bytes from the next one are searched or
+  // the buffer ends; a Ctrl-Z found ends the file there.
+  void search(std::size_t wanted);
+
   FileSystem& fs_;
   int fd_;
   std::unique_ptr<char[]> buffer_;  // not cleared: every byte used is read into it first
   char* data_ = nullptr;
-  std::size_t pos_ = 0, end_ = 0;
+  // The next byte, the end of the bytes searched for a Ctrl-Z (none among them from pos_ on),
+  // and the end of the bytes read.
+  std::size_t pos_ = 0, end_ = 0, got_ = 0;
   bool eof_ = false;
 };
 

@@ -193,6 +193,39 @@ bool has_avx2() {
 }
 #endif
 
+}  // namespace
+
+namespace detail {
+
+bool reads_record_blocks() {
+#if KOVA_RECORD_BLOCKS
+  return has_avx2();
+#else
+  return false;
+#endif
+}
+
+std::int32_t read_record_blocks(std::string_view bytes, std::int32_t* out, std::int32_t max) {
+#if KOVA_RECORD_BLOCKS
+  if (!has_avx2() || bytes.size() < kBlockBytes) return 0;
+  // The line end of the first record chooses the template; any other is no usual record.
+  const char* end = bytes.data() + kIndexPosition - 1 + kIndexLength;
+  const BlockTemplate* block = end[0] == '\r' && end[1] == '\n'   ? &kCrLfBlock
+                               : end[0] == '\n' && end[1] == '\r' ? &kLfCrBlock
+                                                                  : nullptr;
+  return block ? read_record_blocks(bytes.data(), bytes.size(), *block, out, max) : 0;
+#else
+  (void)bytes;
+  (void)out;
+  (void)max;
+  return 0;
+#endif
+}
+
+}  // namespace detail
+
+namespace {
+
 // Reads records straight from the file's buffer when they have the usual shape: a first
 // character that is not a blank, tab, quote, comma or line end, and the record's end (a comma
 // or a line end) within the next 32 bytes. Such a record is exactly the field that the field
@@ -248,27 +281,17 @@ class RecordScanner {
   // Whole blocks of records of the usual shape (see read_record_blocks) from the next record
   // on, at most `max` records: their indices in `out`, and their count.
   std::int32_t block_run(std::int32_t* out, std::int32_t max) {
-#if KOVA_RECORD_BLOCKS
-    if (!has_avx2()) return 0;
-    if (static_cast<std::size_t>(end_ - p_) < kBlockBytes) {
-      refresh();
-      if (static_cast<std::size_t>(end_ - p_) < kBlockBytes) return 0;
+    if (!detail::reads_record_blocks()) return 0;
+    // The records taken here go back to the file first; the buffer stays as it is.
+    file_.consume(static_cast<std::size_t>(p_ - start_));
+    start_ = p_;
+    // The blocks refuse every Ctrl-Z, so they may read bytes not yet searched for one.
+    const std::int32_t n = detail::read_record_blocks(file_.unsearched(), out, max);
+    if (n > 0) {
+      file_.consume(static_cast<std::size_t>(n) * kUsualStride);
+      start_ = end_ = p_ = nullptr;
     }
-    // The line end of the first record chooses the template; any other is no usual record.
-    const char* t = p_ + kPlainLength;
-    const BlockTemplate* block = t[0] == '\r' && t[1] == '\n'   ? &kCrLfBlock
-                                 : t[0] == '\n' && t[1] == '\r' ? &kLfCrBlock
-                                                                : nullptr;
-    if (block == nullptr) return 0;
-    const std::int32_t n =
-        read_record_blocks(p_, static_cast<std::size_t>(end_ - p_), *block, out, max);
-    p_ += static_cast<std::size_t>(n) * kUsualStride;
     return n;
-#else
-    (void)out;
-    (void)max;
-    return 0;
-#endif
   }
 
   bool next(std::string_view& record) {
@@ -298,7 +321,7 @@ class RecordScanner {
 
   bool refresh() {
     sync();
-    const std::string_view rest = file_.buffered();
+    const std::string_view rest = file_.look_ahead(kWindow + 1);
     start_ = p_ = rest.data();
     end_ = rest.data() + rest.size();
     return rest.size() >= kWindow + 1;

@@ -35,4 +35,14 @@ std::int32_t source_index(std::string_view index_text);
 void read_rotation_file(console::Console& con, const std::string& alpha_text,
                         const SampleTable& linear, SampleTable& rotated);
 
+namespace detail {
+
+// Whether this processor reads the records of the usual shape in blocks (it needs AVX2).
+bool reads_record_blocks();
+// The records of the usual shape at the start of `bytes` that the reader takes in blocks of
+// four, at most `max`: their count, and their indices in `out`. Open to tests.
+std::int32_t read_record_blocks(std::string_view bytes, std::int32_t* out, std::int32_t max);
+
+}  // namespace detail
+
 }  // namespace kova::pattern

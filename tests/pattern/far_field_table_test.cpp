@@ -308,6 +308,32 @@ TEST(FarFieldTableTest, ShortTablesRaiseInputPastEnd) {
   }
 }
 
+// A Ctrl-Z ends the table where it stands, with whole lines behind it: the same as a table
+// that has no more lines (searched ahead a step at a time, also across read blocks).
+TEST(FarFieldTableTest, CtrlZEndsTheTable) {
+  struct Case {
+    std::size_t line;  // the first line cut off, 0 for the first
+    std::optional<int> error;
+    int statement;
+  };
+  const Case cases[] = {
+      {0, console::kInputPastEnd, 273},     {13, console::kInputPastEnd, 278},
+      {376, console::kInputPastEnd, 314},   {40000, console::kInputPastEnd, 314},
+      {65892, console::kInputPastEnd, 314}, {65893, {}, 0},  // after the last line
+  };
+  for (const auto& c : cases) {
+    Reader r;
+    std::vector<std::string> lines = test::far_field_table_lines();
+    lines.push_back("no line of the table");
+    lines[c.line].insert(0, "\x1a");
+    const auto out = r.read(lines);
+    EXPECT_EQ(out.error, c.error) << c.line;
+    if (c.error) {
+      EXPECT_EQ(out.statement, c.statement) << c.line;
+    }
+  }
+}
+
 TEST(FarFieldTableTest, MissingTableIsFileNotFoundAtTheFirstOpening) {
   Reader r;
   const auto out = r.read();

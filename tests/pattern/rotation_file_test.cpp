@@ -141,10 +141,13 @@ TEST(RotationFileTest, LineEndsOfEveryKind) {
   }
 }
 
-// Records of many layouts, in runs and mixed, so that records are read straight from the
-// buffer and through the field input, and the layouts change at every kind of place (the
-// buffer's ends included). Each record names a source index that the test knows.
-TEST(RotationFileTest, RecordsOfEveryLayoutInOneFile) {
+// Records of many layouts, in short and in long runs, so that records are read in blocks,
+// straight from the buffer and through the field input, and the layouts change at every kind
+// of place (the buffer's ends included). Each record names a source index that the test knows.
+class RecordLayoutsTest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
+  const std::uint32_t longest_run = GetParam();
   const auto pad = [](std::int32_t index, int width) {
     char text[32];
     std::snprintf(text, sizeof text, "%*d", width, index);
@@ -206,6 +209,21 @@ TEST(RotationFileTest, RecordsOfEveryLayoutInOneFile) {
       [&](auto j, auto) {
         return Lines{t + pad(j, 9) + " x,z\r\n", {j, 0}};
       },
+      // A blank before the last digit, which the conversion skips.
+      [&](auto j, auto) {
+        const std::string digits = pad(j, 8);
+        return Lines{t + digits.substr(0, 7) + " " + digits.substr(7) + "\r\n", {j}};
+      },
+      // Leading zeros from character 14 on.
+      [&](auto j, auto) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%09d", static_cast<int>(j));
+        return Lines{t + digits + "\r\n", {j}};
+      },
+      // Characters in the body that only the general path takes.
+      [&](auto j, auto) {
+        return Lines{"ABC+EFG!IJKL(" + pad(j, 9) + "\r\n", {j}};
+      },
   };
   std::string text;
   std::vector<std::int32_t> expected{0};  // expected[i]: the source of target i
@@ -213,7 +231,7 @@ TEST(RotationFileTest, RecordsOfEveryLayoutInOneFile) {
   const auto next_random = [&] { return (random = random * 1103515245 + 12345) >> 8; };
   while (expected.size() <= static_cast<std::size_t>(kSampleCount)) {
     const auto& kind = kinds[next_random() % std::size(kinds)];
-    for (auto run = 1 + next_random() % 40; run > 0; --run) {
+    for (auto run = 1 + next_random() % longest_run; run > 0; --run) {
       const auto j = static_cast<std::int32_t>(next_random() % kSampleCount) + 1;
       const auto k = static_cast<std::int32_t>(next_random() % kSampleCount) + 1;
       const Lines lines = kind(j, k);
@@ -225,6 +243,61 @@ TEST(RotationFileTest, RecordsOfEveryLayoutInOneFile) {
   test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
   ASSERT_FALSE(r.read().error);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), expected[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunsOfUpTo, RecordLayoutsTest, testing::Values(40, 3000));
+
+// A Ctrl-Z ends the file wherever it stands, also inside a record or just after one, in the
+// middle of a read block and at its first byte, among records that are read in blocks (CR LF)
+// and among records read one by one (LF): nothing behind it is read, although every record
+// there is whole.
+TEST(RotationFileTest, CtrlZEndsTheFile) {
+  for (const std::string line_end : {"\r\n", "\n"}) {
+    const std::size_t length = 22 + line_end.size();
+    struct Case {
+      const char* what;
+      std::size_t offset;  // of the Ctrl-Z
+      std::int32_t last;   // the last record read, the one the Ctrl-Z cuts short included
+      std::int64_t last_source;
+    };
+    const auto at = [&](std::int32_t record, std::size_t character) {
+      return static_cast<std::size_t>(record - 1) * length + character - 1;
+    };
+    const std::size_t block = 1 << 18;
+    const Case cases[] = {
+        {"inside the index", at(5000, 21), 5000, 50},  // "     50" of "     5000"
+        {"inside the body", at(5000, 6), 5000, 0},     // "targe": no characters 14 to 22
+        {"right after a record", at(5001, 1), 5000, 5000},
+        {"in place of the line end", at(5000, 23), 5000, 5000},
+        // The record there holds at most 16 characters: no digit of its index.
+        {"at the second block's first byte", block, static_cast<std::int32_t>(block / length) + 1,
+         0},
+        {"after the last record", at(kSampleCount + 1, 1), kSampleCount, kSampleCount},
+    };
+    for (const auto& c : cases) {
+      const std::string what = c.what + (" with " + std::to_string(line_end.size()));
+      Rotation r;
+      std::string text;
+      for (std::int32_t i = 1; i <= kSampleCount + 1000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "target%07d%9d", i, i);
+        text += line + line_end;
+      }
+      text[c.offset] = '\x1a';
+      test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
+      const auto out = r.read();
+      if (c.last == kSampleCount) {
+        EXPECT_FALSE(out.error || out.end) << what;
+      } else {
+        EXPECT_EQ(out.error, console::kInputPastEnd) << what;
+        EXPECT_EQ(out.statement, 776) << what;
+        EXPECT_EQ(out.label, 210) << what;
+        EXPECT_EQ(r.st->rotated_gain_table[c.last + 1], 0.0) << what;
+      }
+      EXPECT_EQ(r.source(c.last - 1), c.last - 1) << what;
+      EXPECT_EQ(r.source(c.last), c.last_source) << what;
+    }
+  }
 }
 
 TEST(RotationFileTest, RecordCountAndIndexRange) {

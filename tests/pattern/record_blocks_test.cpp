@@ -1,0 +1,162 @@
+// The blocks of four records of the usual shape that the rotation-file reader tests and
+// converts at once, against the field rule applied record by record.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pattern/rotation_file.hpp"
+
+namespace kova::pattern {
+namespace {
+
+struct FieldRecord {
+  std::string text;
+  std::size_t end;  // the offset after the record and what ended it
+};
+
+// The records of `bytes` by the field rule of the console's field input, as a plain loop over
+// the characters: a Ctrl-Z ends the text; blanks and tabs before a record are skipped; a quoted
+// record runs to the next quote; any other runs to a comma or line end and loses its trailing
+// blanks and tabs; a comma or a line end (CR, LF, CR LF, LF CR) is taken after it. At most
+// `count` records, fewer when the text ends before.
+std::vector<FieldRecord> field_records(std::string_view bytes, std::size_t count) {
+  const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+  const auto ends_field = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
+  std::vector<FieldRecord> records;
+  std::size_t pos = 0;
+  while (records.size() < count) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    if (pos == text.size()) break;
+    std::string record;
+    if (text[pos] == '"') {
+      for (++pos; pos < text.size() && text[pos] != '"'; ++pos) record += text[pos];
+      while (pos < text.size() && !ends_field(text[pos])) ++pos;
+    } else {
+      for (; pos < text.size() && !ends_field(text[pos]); ++pos) record += text[pos];
+      while (!record.empty() && (record.back() == ' ' || record.back() == '\t')) record.pop_back();
+    }
+    if (pos < text.size()) {
+      const char end = text[pos++];
+      if (end != ',' && pos < text.size() && text[pos] == (end == '\r' ? '\n' : '\r')) ++pos;
+    }
+    records.push_back({record, pos});
+  }
+  return records;
+}
+
+// Characters 14 to 22 of a record converted as the reader's general path does.
+std::int32_t index_of(const std::string& record) {
+  return source_index(record.size() > 13 ? std::string_view(record).substr(13, 9) : "");
+}
+
+// Four records of 22 characters each with its line end: the bodies hold every kind of
+// character the blocks take there, the indices blanks, leading zeros and the limits.
+std::string block(const char* line_end, const std::array<const char*, 4>& indices) {
+  const std::array<std::string, 4> bodies = {
+      "000 000 00001",
+      "ABCDEFGHIJKLM",
+      "-12.5e03 xyz\t",
+      std::string("\x80\xff\x01 ~`_^]\\[@\0", 13),
+  };
+  std::string text;
+  for (std::size_t r = 0; r < 4; ++r) text += bodies[r] + indices[r] + line_end;
+  return text;
+}
+
+class RecordBlocksTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!detail::reads_record_blocks()) GTEST_SKIP() << "this processor reads records one by one";
+  }
+};
+
+TEST_F(RecordBlocksTest, EveryBlockTakenIsWhatTheFieldRuleReads) {
+  const std::string bases[] = {
+      block("\r\n", {"       46", "000065341", "        0", "    12345"}),
+      block("\n\r", {"0   65341", "        1", "000000000", "    40000"}),
+  };
+  for (const std::string& base : bases) {
+    std::array<std::int32_t, 4> out{};
+    ASSERT_EQ(detail::read_record_blocks(base, out.data(), 4), 4);
+    for (std::size_t r = 0; r < 4; ++r) {
+      EXPECT_EQ(out[r], index_of(field_records(base, 4)[r].text)) << r;
+    }
+    // Every byte of the block replaced by every value: a block is either refused, or holds four
+    // records that end with it, whose indices the field rule gives and the table holds.
+    int taken = 0;
+    for (std::size_t k = 0; k < base.size(); ++k) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text = base;
+        text[k] = static_cast<char>(value);
+        out.fill(-7);
+        const std::int32_t n = detail::read_record_blocks(text, out.data(), 4);
+        if (n == 0) continue;
+        ++taken;
+        ASSERT_EQ(n, 4) << k << ' ' << value;
+        const auto records = field_records(text, 4);
+        ASSERT_EQ(records.size(), 4u) << k << ' ' << value;
+        ASSERT_EQ(records[3].end, text.size()) << k << ' ' << value;
+        for (std::size_t r = 0; r < 4; ++r) {
+          const std::int32_t index = index_of(records[r].text);
+          ASSERT_EQ(out[r], index) << k << ' ' << value << " record " << r;
+          ASSERT_TRUE(index >= 0 && index <= kSampleCount) << k << ' ' << value;
+        }
+      }
+    }
+    // Not a test that refuses everything: the letters and digits of the bodies, the digits of
+    // the indices (most keep the index in range) and a few more are taken.
+    EXPECT_GT(taken, 4 * (12 * 62 + 8 * 5));
+  }
+}
+
+TEST_F(RecordBlocksTest, RefusedShapes) {
+  const std::string good = "ABCDEFGHIJKLM    12345\r\n";
+  const auto four = [&](const std::string& third) { return good + good + third + good; };
+  const char* shapes[] = {
+      " BCDEFGHIJKLM    12345\r\n",  // a leading blank is skipped: the columns shift
+      "\tBCDEFGHIJKLM    12345\r\n",
+      "\"BCDEFGHIJKLM    12345\r\n",  // a quoted record
+      "ABCD,FGHIJKLM    12345\r\n",   // two records
+      "ABCDEFGHIJKLM    1 345\r\n",   // a blank after a digit: the conversion skips it
+      "ABCDEFGHIJKLM   12345 \r\n",   // a trailing blank is not part of the record
+      "ABCDEFGHIJKLM    65342\r\n",   // outside the table: error 9 on the general path
+      "ABCDEFGHIJKLM   -12345\r\n",   // a sign
+      "ABCDEFGHIJKLM  123.45\r\n\r",
+      "ABCDEFGHIJKLM    12345\n\r",     // another line end than the block's first record
+      "ABCDEFGHIJKLM    12345\r\r",     // two line ends
+      "ABCDEFGHI\x1aKLM    12345\r\n",  // a Ctrl-Z ends the file
+      "ABCDEFGHIJKLM    123\x1a"
+      "5\r\n",
+      "ABCDEFGHIJKLM    12345\r\x1a",
+  };
+  std::array<std::int32_t, 4> out{};
+  ASSERT_EQ(detail::read_record_blocks(four(good), out.data(), 4), 4);
+  for (const char* shape : shapes) {
+    ASSERT_EQ(std::string(shape).size(), 24u) << shape;
+    EXPECT_EQ(detail::read_record_blocks(four(shape), out.data(), 4), 0) << shape;
+  }
+}
+
+TEST_F(RecordBlocksTest, WholeBlocksUpToTheFirstRefusedOneAndTheLimit) {
+  std::string text;
+  for (int r = 1; r <= 12; ++r) {
+    char line[32];
+    std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d\r\n", r * 1000);
+    text += line;
+  }
+  std::array<std::int32_t, 12> out{};
+  EXPECT_EQ(detail::read_record_blocks(text, out.data(), 12), 12);
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(out[r], (r + 1) * 1000);
+  EXPECT_EQ(detail::read_record_blocks(text, out.data(), 11), 8);  // at most `max` records
+  EXPECT_EQ(detail::read_record_blocks(text.substr(0, 12 * 24 - 1), out.data(), 12), 8);
+  text[6 * 24 + 3] = ',';  // the seventh record splits in two
+  EXPECT_EQ(detail::read_record_blocks(text, out.data(), 12), 4);
+  EXPECT_EQ(detail::read_record_blocks(std::string_view(text).substr(0, 95), out.data(), 4), 0);
+}
+
+}  // namespace
+}  // namespace kova::pattern
