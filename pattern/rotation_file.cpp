@@ -74,9 +74,9 @@ std::int32_t round_to_index(long double value) {
 }
 
 // Blocks of four records of the usual shape of the rotation files, 22 characters and a CR LF
-// (or LF CR) line end each, tested and converted 96 bytes at a time with AVX2 where the
-// processor has it. A record of a block is taken only when every one of its 24 bytes is one
-// that this shape allows at its place:
+// (or LF CR) line end each, tested and converted 96 bytes at a time with AVX2, or eight of them
+// 192 bytes at a time with AVX-512, where the processor has it. A record of a block is taken only
+// when every one of its 24 bytes is one that this shape allows at its place:
 //   character 1:      not a blank, tab, quote, comma, line end or Ctrl-Z (so the field input
 //                     skips nothing and reads an unquoted field that starts here);
 //   characters 2-13:  not a comma, line end or Ctrl-Z (the field runs on);
@@ -91,16 +91,17 @@ std::int32_t round_to_index(long double value) {
 constexpr std::size_t kUsualStride = 24;
 constexpr std::size_t kBlockRecords = 4;
 constexpr std::size_t kBlockBytes = kBlockRecords * kUsualStride;
+constexpr std::size_t kWideBlockBytes = 2 * kBlockBytes;
 
 // Byte k of a block is accepted when it lies in the range low[k] .. low[k] + span[k], counted
-// modulo 256, or equals other[k].
+// modulo 256, or equals other[k]. The template covers a wide block; a block is its first half.
 struct BlockTemplate {
-  alignas(32) std::array<std::uint8_t, kBlockBytes> low, span, other;
+  alignas(64) std::array<std::uint8_t, kWideBlockBytes> low, span, other;
 };
 
 constexpr BlockTemplate make_block_template(char end0, char end1) {
   BlockTemplate t{};
-  for (std::size_t k = 0; k < kBlockBytes; ++k) {
+  for (std::size_t k = 0; k < kWideBlockBytes; ++k) {
     // The ranges run from "-" (0x2d) up through 0xff and on from 0 to 8 (or 9): they hold the
     // digits, letters and most punctuation, and leave out the line ends (10, 13), Ctrl-Z (26),
     // the blank (32) and everything from "!" to "," (33-44), where the quote and the comma
@@ -135,7 +136,7 @@ constexpr BlockTemplate kLfCrBlock = make_block_template('\n', '\r');
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
-// 0xff for each of the 32 bytes at p that its template accepts.
+// 0xff for each of the 32 bytes at p + at that its template accepts.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i accepted_32(const char* p,
                                                                        const BlockTemplate& t,
                                                                        std::size_t at) {
@@ -150,9 +151,9 @@ constexpr BlockTemplate kLfCrBlock = make_block_template('\n', '\r');
 // The indices of the records of whole blocks from p on, as long as every record of a block has
 // the shape of the template and an index within the source table: their count (a multiple of
 // four, at most `max`), the indices in `out`.
-[[gnu::target("avx2")]] std::int32_t read_record_blocks(const char* p, std::size_t size,
-                                                         const BlockTemplate& t,
-                                                         std::int32_t* out, std::int32_t max) {
+[[gnu::target("avx2")]] std::int32_t read_blocks_avx2(const char* p, std::size_t size,
+                                                      const BlockTemplate& t, std::int32_t* out,
+                                                      std::int32_t max) {
   const std::size_t blocks =
       std::min(size / kBlockBytes, static_cast<std::size_t>(max) / kBlockRecords);
   const __m256i ones = _mm256_set1_epi8(-1);
@@ -187,39 +188,129 @@ constexpr BlockTemplate kLfCrBlock = make_block_template('\n', '\r');
   return static_cast<std::int32_t>(b * kBlockRecords);
 }
 
-bool has_avx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+#define KOVA_AVX512 "avx512f,avx512bw,avx512vbmi"
+
+// The template of a wide block in registers, 64 bytes at a time.
+struct WideTemplate {
+  __m512i low[3], span[3], other[3];
+};
+
+// A bit for each of the 64 bytes at p + 64 * k that the template accepts.
+[[gnu::target(KOVA_AVX512), gnu::always_inline]] inline __mmask64 accepted_64(const char* p,
+                                                                              const WideTemplate& t,
+                                                                              std::size_t k) {
+  const __m512i v = _mm512_loadu_si512(p + 64 * k);
+  // v - low <= span, unsigned, is the range test modulo 256.
+  const __m512i from_low = _mm512_sub_epi8(v, t.low[k]);
+  return _mm512_cmple_epu8_mask(from_low, t.span[k]) | _mm512_cmpeq_epi8_mask(v, t.other[k]);
 }
+
+// The byte offsets of characters 15 to 22 of the eight records of a wide block, record by
+// record: those of records 1 to 5 in the first 128 bytes, those of records 6 to 8 less 128.
+constexpr auto kIndexBytes = [] {
+  std::array<std::uint8_t, 64> offsets{};
+  for (std::size_t r = 0; r < 8; ++r) {
+    for (std::size_t k = 0; k < 8; ++k) {
+      const std::size_t offset = r * kUsualStride + 14 + k;
+      offsets[r * 8 + k] = static_cast<std::uint8_t>(offset < 128 ? offset : offset - 128);
+    }
+  }
+  return offsets;
+}();
+constexpr __mmask64 kLastThreeRecords = ~std::uint64_t{0} << 40;
+
+// As read_blocks_avx2, eight records at a time, and then four at a time. (GCC 12 takes the
+// undefined vectors inside some AVX-512 intrinsics for uninitialized values.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::target(KOVA_AVX512 ",avx2")]] std::int32_t read_blocks_avx512(
+    const char* p, std::size_t size, const BlockTemplate& t, std::int32_t* out, std::int32_t max) {
+  const std::size_t blocks =
+      std::min(size / kWideBlockBytes, static_cast<std::size_t>(max) / (2 * kBlockRecords));
+  const __m512i index_bytes = _mm512_loadu_si512(kIndexBytes.data());
+  // In registers: the stores into `out` might otherwise change the template for the compiler.
+  WideTemplate wide;
+  for (std::size_t k = 0; k < 3; ++k) {
+    wide.low[k] = _mm512_load_si512(t.low.data() + 64 * k);
+    wide.span[k] = _mm512_load_si512(t.span.data() + 64 * k);
+    wide.other[k] = _mm512_load_si512(t.other.data() + 64 * k);
+  }
+  std::size_t b = 0;
+  for (; b < blocks; ++b, p += kWideBlockBytes) {
+    const __mmask64 accepted =
+        accepted_64(p, wide, 0) & accepted_64(p, wide, 1) & accepted_64(p, wide, 2);
+    // Characters 15 to 22 of the eight records, one record per 64-bit lane, the first
+    // character in the low byte.
+    __m512i text =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(p), index_bytes, _mm512_loadu_si512(p + 64));
+    text = _mm512_mask_permutexvar_epi8(text, kLastThreeRecords, index_bytes,
+                                        _mm512_loadu_si512(p + 128));
+    // The blanks must be the lowest bytes of their lane: bit k of the mask is byte k, so the
+    // eight bits of a lane plus 1 have no bit in common with them. (A lane of eight blanks
+    // carries into the next, but its record is refused anyway: character 22 is no digit.)
+    const std::uint64_t blanks = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8(' '));
+    const bool misplaced_blanks = (blanks & (blanks + 0x0101010101010101)) != 0;
+    // The eight digits as a number, blanks as zeros: pairs (10, 1), fours (100, 1), then the
+    // first four times 10000 plus the last four; every step is exact in its integer width.
+    __m512i value = _mm512_maddubs_epi16(_mm512_and_si512(text, _mm512_set1_epi8(0x0f)),
+                                         _mm512_set1_epi16(0x010a));
+    value = _mm512_madd_epi16(value, _mm512_set1_epi32(0x00010064));
+    value = _mm512_add_epi64(_mm512_mul_epu32(value, _mm512_set1_epi64(10000)),
+                             _mm512_srli_epi64(value, 32));
+    const __mmask8 outside = _mm512_cmpgt_epu64_mask(value, _mm512_set1_epi64(kSampleCount));
+    if (accepted != ~__mmask64{0} || misplaced_blanks || outside != 0) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(value));
+    out += 2 * kBlockRecords;
+  }
+  const auto n = static_cast<std::int32_t>(b * 2 * kBlockRecords);
+  return n + read_blocks_avx2(p, size - b * kWideBlockBytes, t, out, max - n);
+}
+#pragma GCC diagnostic pop
+#undef KOVA_AVX512
 #endif
+
+// The best way of this processor to read records in blocks.
+detail::RecordBlocks best_record_blocks() {
+#if KOVA_RECORD_BLOCKS
+  static const detail::RecordBlocks best =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+              __builtin_cpu_supports("avx512vbmi")
+          ? detail::RecordBlocks::kAvx512
+      : __builtin_cpu_supports("avx2") ? detail::RecordBlocks::kAvx2
+                                       : detail::RecordBlocks::kNone;
+  return best;
+#else
+  return detail::RecordBlocks::kNone;
+#endif
+}
 
 }  // namespace
 
 namespace detail {
 
-bool reads_record_blocks() {
-#if KOVA_RECORD_BLOCKS
-  return has_avx2();
-#else
-  return false;
-#endif
+RecordBlocks record_blocks() {
+  return best_record_blocks();
 }
 
-std::int32_t read_record_blocks(std::string_view bytes, std::int32_t* out, std::int32_t max) {
-#if KOVA_RECORD_BLOCKS
-  if (!has_avx2() || bytes.size() < kBlockBytes) return 0;
+std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, std::int32_t* out,
+                                std::int32_t max) {
+  if (way > best_record_blocks() || bytes.size() < kBlockBytes) return 0;
   // The line end of the first record chooses the template; any other is no usual record.
   const char* end = bytes.data() + kIndexPosition - 1 + kIndexLength;
   const BlockTemplate* block = end[0] == '\r' && end[1] == '\n'   ? &kCrLfBlock
                                : end[0] == '\n' && end[1] == '\r' ? &kLfCrBlock
                                                                   : nullptr;
-  return block ? read_record_blocks(bytes.data(), bytes.size(), *block, out, max) : 0;
-#else
-  (void)bytes;
-  (void)out;
-  (void)max;
-  return 0;
+  if (block == nullptr) return 0;
+  switch (way) {
+#if KOVA_RECORD_BLOCKS
+    case RecordBlocks::kAvx512:
+      return read_blocks_avx512(bytes.data(), bytes.size(), *block, out, max);
+    case RecordBlocks::kAvx2:
+      return read_blocks_avx2(bytes.data(), bytes.size(), *block, out, max);
 #endif
+    default:
+      return 0;
+  }
 }
 
 }  // namespace detail
@@ -281,12 +372,13 @@ class RecordScanner {
   // Whole blocks of records of the usual shape (see read_record_blocks) from the next record
   // on, at most `max` records: their indices in `out`, and their count.
   std::int32_t block_run(std::int32_t* out, std::int32_t max) {
-    if (!detail::reads_record_blocks()) return 0;
+    const detail::RecordBlocks way = best_record_blocks();
+    if (way == detail::RecordBlocks::kNone) return 0;
     // The records taken here go back to the file first; the buffer stays as it is.
     file_.consume(static_cast<std::size_t>(p_ - start_));
     start_ = p_;
     // The blocks refuse every Ctrl-Z, so they may read bytes not yet searched for one.
-    const std::int32_t n = detail::read_record_blocks(file_.unsearched(), out, max);
+    const std::int32_t n = detail::read_record_blocks(way, file_.unsearched(), out, max);
     if (n > 0) {
       file_.consume(static_cast<std::size_t>(n) * kUsualStride);
       start_ = end_ = p_ = nullptr;

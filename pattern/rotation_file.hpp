@@ -37,11 +37,16 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
 
 namespace detail {
 
-// Whether this processor reads the records of the usual shape in blocks (it needs AVX2).
-bool reads_record_blocks();
-// The records of the usual shape at the start of `bytes` that the reader takes in blocks of
-// four, at most `max`: their count, and their indices in `out`. Open to tests.
-std::int32_t read_record_blocks(std::string_view bytes, std::int32_t* out, std::int32_t max);
+// The ways of reading records of the usual shape in blocks: none (records one by one), with
+// AVX2, with AVX-512 (and AVX2); each needs the processor to have it.
+enum class RecordBlocks { kNone, kAvx2, kAvx512 };
+// The best way this processor has, which the reader takes.
+RecordBlocks record_blocks();
+// The records of the usual shape at the start of `bytes` that the reader takes in blocks, at
+// most `max`: their count (a multiple of four), and their indices in `out`. None for a way
+// beyond the processor's. Open to tests.
+std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, std::int32_t* out,
+                                std::int32_t max);
 
 }  // namespace detail
 

@@ -53,67 +53,78 @@ std::int32_t index_of(const std::string& record) {
   return source_index(record.size() > 13 ? std::string_view(record).substr(13, 9) : "");
 }
 
-// Four records of 22 characters each with its line end: the bodies hold every kind of
-// character the blocks take there, the indices blanks, leading zeros and the limits.
-std::string block(const char* line_end, const std::array<const char*, 4>& indices) {
-  const std::array<std::string, 4> bodies = {
+// Eight records of 22 characters each with its line end: the bodies hold every kind of
+// character the blocks take there (the first one digits where another record's index could be
+// taken by mistake), the indices blanks, leading zeros and the limits.
+std::string records(const char* line_end, const std::array<const char*, 8>& indices) {
+  const std::array<std::string, 8> bodies = {
+      "xyzuvw0000000",
       "000 000 00001",
       "ABCDEFGHIJKLM",
       "-12.5e03 xyz\t",
       std::string("\x80\xff\x01 ~`_^]\\[@\0", 13),
+      "Q/:;<=>?@[]^_",
+      "{|}~\x7f\t\t\t\t\t\t\t\t",
+      "0123456789012",
   };
   std::string text;
-  for (std::size_t r = 0; r < 4; ++r) text += bodies[r] + indices[r] + line_end;
+  for (std::size_t r = 0; r < 8; ++r) text += bodies[r] + indices[r] + line_end;
   return text;
 }
 
-class RecordBlocksTest : public testing::Test {
+// Each way of reading blocks that this processor has.
+class RecordBlocksTest : public testing::TestWithParam<detail::RecordBlocks> {
  protected:
   void SetUp() override {
-    if (!detail::reads_record_blocks()) GTEST_SKIP() << "this processor reads records one by one";
+    if (GetParam() > detail::record_blocks()) GTEST_SKIP() << "not on this processor";
+  }
+  std::int32_t read(std::string_view bytes, std::int32_t* out, std::int32_t max) {
+    return detail::read_record_blocks(GetParam(), bytes, out, max);
   }
 };
 
-TEST_F(RecordBlocksTest, EveryBlockTakenIsWhatTheFieldRuleReads) {
+TEST_P(RecordBlocksTest, EveryBlockTakenIsWhatTheFieldRuleReads) {
   const std::string bases[] = {
-      block("\r\n", {"       46", "000065341", "        0", "    12345"}),
-      block("\n\r", {"0   65341", "        1", "000000000", "    40000"}),
+      records("\r\n", {"000000777", "       46", "000065341", "        0", "    12345", "    40000",
+                       "        5", "     6789"}),
+      records("\n\r", {"0   65341", "        1", "000000000", "    40000", "      321", "000000002",
+                       "  0000003", "    65340"}),
   };
   for (const std::string& base : bases) {
-    std::array<std::int32_t, 4> out{};
-    ASSERT_EQ(detail::read_record_blocks(base, out.data(), 4), 4);
-    for (std::size_t r = 0; r < 4; ++r) {
-      EXPECT_EQ(out[r], index_of(field_records(base, 4)[r].text)) << r;
+    std::array<std::int32_t, 8> out{};
+    ASSERT_EQ(read(base, out.data(), 8), 8);
+    for (std::size_t r = 0; r < 8; ++r) {
+      EXPECT_EQ(out[r], index_of(field_records(base, 8)[r].text)) << r;
     }
-    // Every byte of the block replaced by every value: a block is either refused, or holds four
-    // records that end with it, whose indices the field rule gives and the table holds.
+    // Every byte replaced by every value: the records taken are whole blocks of four that the
+    // field rule reads as such, with the indices it gives, all of them in the table.
     int taken = 0;
     for (std::size_t k = 0; k < base.size(); ++k) {
       for (int value = 0; value < 256; ++value) {
         std::string text = base;
         text[k] = static_cast<char>(value);
         out.fill(-7);
-        const std::int32_t n = detail::read_record_blocks(text, out.data(), 4);
+        const std::int32_t n = read(text, out.data(), 8);
         if (n == 0) continue;
-        ++taken;
-        ASSERT_EQ(n, 4) << k << ' ' << value;
-        const auto records = field_records(text, 4);
-        ASSERT_EQ(records.size(), 4u) << k << ' ' << value;
-        ASSERT_EQ(records[3].end, text.size()) << k << ' ' << value;
-        for (std::size_t r = 0; r < 4; ++r) {
+        taken += n;
+        ASSERT_TRUE(n == 4 || n == 8) << k << ' ' << value;
+        const auto records = field_records(text, n);
+        ASSERT_EQ(records.size(), static_cast<std::size_t>(n)) << k << ' ' << value;
+        ASSERT_EQ(records.back().end, static_cast<std::size_t>(n) * 24) << k << ' ' << value;
+        for (std::int32_t r = 0; r < n; ++r) {
           const std::int32_t index = index_of(records[r].text);
           ASSERT_EQ(out[r], index) << k << ' ' << value << " record " << r;
           ASSERT_TRUE(index >= 0 && index <= kSampleCount) << k << ' ' << value;
         }
       }
     }
-    // Not a test that refuses everything: the letters and digits of the bodies, the digits of
+    // Not a test that refuses everything: the letters and digits in the bodies, the digits of
     // the indices (most keep the index in range) and a few more are taken.
-    EXPECT_GT(taken, 4 * (12 * 62 + 8 * 5));
+    EXPECT_GT(taken, 8 * 8 * (12 * 62 + 8 * 5));
   }
 }
 
-TEST_F(RecordBlocksTest, RefusedShapes) {
+TEST_P(RecordBlocksTest, RefusedShapes) {
   const std::string good = "ABCDEFGHIJKLM    12345\r\n";
   const auto four = [&](const std::string& third) { return good + good + third + good; };
   const char* shapes[] = {
@@ -134,14 +145,14 @@ TEST_F(RecordBlocksTest, RefusedShapes) {
       "ABCDEFGHIJKLM    12345\r\x1a",
   };
   std::array<std::int32_t, 4> out{};
-  ASSERT_EQ(detail::read_record_blocks(four(good), out.data(), 4), 4);
+  ASSERT_EQ(read(four(good), out.data(), 4), 4);
   for (const char* shape : shapes) {
     ASSERT_EQ(std::string(shape).size(), 24u) << shape;
-    EXPECT_EQ(detail::read_record_blocks(four(shape), out.data(), 4), 0) << shape;
+    EXPECT_EQ(read(four(shape), out.data(), 4), 0) << shape;
   }
 }
 
-TEST_F(RecordBlocksTest, WholeBlocksUpToTheFirstRefusedOneAndTheLimit) {
+TEST_P(RecordBlocksTest, WholeBlocksUpToTheFirstRefusedOneAndTheLimit) {
   std::string text;
   for (int r = 1; r <= 12; ++r) {
     char line[32];
@@ -149,14 +160,23 @@ TEST_F(RecordBlocksTest, WholeBlocksUpToTheFirstRefusedOneAndTheLimit) {
     text += line;
   }
   std::array<std::int32_t, 12> out{};
-  EXPECT_EQ(detail::read_record_blocks(text, out.data(), 12), 12);
+  EXPECT_EQ(read(text, out.data(), 12), 12);
   for (int r = 0; r < 12; ++r) EXPECT_EQ(out[r], (r + 1) * 1000);
-  EXPECT_EQ(detail::read_record_blocks(text, out.data(), 11), 8);  // at most `max` records
-  EXPECT_EQ(detail::read_record_blocks(text.substr(0, 12 * 24 - 1), out.data(), 12), 8);
+  EXPECT_EQ(read(text, out.data(), 11), 8);  // at most `max` records
+  EXPECT_EQ(read(text.substr(0, 12 * 24 - 1), out.data(), 12), 8);
   text[6 * 24 + 3] = ',';  // the seventh record splits in two
-  EXPECT_EQ(detail::read_record_blocks(text, out.data(), 12), 4);
-  EXPECT_EQ(detail::read_record_blocks(std::string_view(text).substr(0, 95), out.data(), 4), 0);
+  EXPECT_EQ(read(text, out.data(), 12), 4);
+  EXPECT_EQ(read(std::string_view(text).substr(0, 95), out.data(), 4), 0);
 }
+
+std::string way_name(const testing::TestParamInfo<detail::RecordBlocks>& way) {
+  return way.param == detail::RecordBlocks::kAvx2 ? "Avx2" : "Avx512";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordBlocksTest,
+                         testing::Values(detail::RecordBlocks::kAvx2,
+                                         detail::RecordBlocks::kAvx512),
+                         way_name);
 
 }  // namespace
 }  // namespace kova::pattern
