@@ -483,15 +483,19 @@ std::int32_t source_index(std::string_view index_text) {
     if (const std::int32_t index = plain_index(index_text.data()); index >= 0) return index;
   }
   // Any other text: nine characters give at most nine digits, which an int32 holds exactly.
-  std::int32_t index = 0;
-  for (const char c : index_text) {
-    if (is_digit(c)) {
-      index = index * 10 + (c - '0');
-    } else if (c != ' ' && c != '\t') {
-      return round_to_index(parse_number<long double>(index_text));
+  // A longer text (never a record's) goes through the conversion.
+  if (index_text.size() <= kIndexLength) {
+    std::int32_t index = 0;
+    for (const char c : index_text) {
+      if (is_digit(c)) {
+        index = index * 10 + (c - '0');
+      } else if (c != ' ' && c != '\t') {
+        return round_to_index(parse_number<long double>(index_text));
+      }
     }
+    return index;
   }
-  return index;
+  return round_to_index(parse_number<long double>(index_text));
 }
 
 void read_rotation_file(console::Console& con, const std::string& alpha_text,
