@@ -517,20 +517,23 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
     double* out = rotated.data();
     for (std::int32_t i = 1; i <= last; ++i) out[i] = in[from[i]];
   };
+  const std::int32_t short_run =
+      best_record_blocks() == detail::RecordBlocks::kNone ? kSampleCount : kShortRun;
   // Label 210 stands before every record; no other label is recorded in between.
   con.record_error_label(label::kRotationRecord);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) {
     // The close request, tested here without a call; check_close ends the program.
     if (con.keyboard().close_requested()) con.check_close();
     // Runs of records of the usual shape, at most a buffer's worth between two close tests:
-    // whole blocks first; the records that no block takes one run at a time, a short one, so
-    // that the blocks take over again soon after a record of another shape.
+    // whole blocks first; the records that no block takes one run at a time, a short one
+    // where there are blocks, so that they take over again soon after a record of another
+    // shape.
     if (const std::int32_t run = scanner.block_run(&source[i], kSampleCount - i + 1); run > 0) {
       i += run - 1;
       continue;
     }
-    if (const std::int32_t run =
-            scanner.plain_run(&source[i], std::min(kSampleCount - i + 1, kShortRun));
+    if (const std::int32_t run = scanner.plain_run(&source[i], std::min(kSampleCount - i + 1,
+                                                                        short_run));
         run > 0) {
       i += run - 1;
       continue;
