@@ -48,6 +48,19 @@ std::int32_t round_to_index(long double value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
 }
 
+// Until the records are copied, the slot of each target sample in the rotated table holds the
+// source index of its record, as the bytes of a 64-bit integer: the copy then reads and writes
+// one table instead of two, which the file's bytes on their way through the cache push out
+// less. The slots are reached only through memcpy and vector stores while they hold indices.
+void put_index(double* slot, std::int64_t index) {
+  std::memcpy(slot, &index, sizeof index);
+}
+std::int64_t index_in(const double* slot) {
+  std::int64_t index;
+  std::memcpy(&index, slot, sizeof index);
+  return index;
+}
+
 // The index text as the records usually hold it: nine characters, blanks and then digits,
 // the last one a digit. The leading blanks are read as zeros and eight characters at once.
 // -1 for any other text. Inlined into the loop over the records.
@@ -150,9 +163,9 @@ constexpr BlockTemplate kLfCrBlock = make_block_template('\n', '\r');
 
 // The indices of the records of whole blocks from p on, as long as every record of a block has
 // the shape of the template and an index within the source table: their count (a multiple of
-// four, at most `max`), the indices in `out`.
+// four, at most `max`), the indices in the slots from `out` on.
 [[gnu::target("avx2")]] std::int32_t read_blocks_avx2(const char* p, std::size_t size,
-                                                      const BlockTemplate& t, std::int32_t* out,
+                                                      const BlockTemplate& t, double* out,
                                                       std::int32_t max) {
   const std::size_t blocks =
       std::min(size / kBlockBytes, static_cast<std::size_t>(max) / kBlockRecords);
@@ -182,7 +195,8 @@ constexpr BlockTemplate kLfCrBlock = make_block_template('\n', '\r');
     value = _mm256_permute4x64_epi64(value, 0x08);  // records 1 to 4 in the low 128 bits
     refused = _mm256_or_si256(refused, _mm256_cmpgt_epi32(value, _mm256_set1_epi32(kSampleCount)));
     if (!_mm256_testc_si256(accepted, ones) || !_mm256_testz_si256(refused, ones)) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(value));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_cvtepi32_epi64(_mm256_castsi256_si128(value)));
     out += kBlockRecords;
   }
   return static_cast<std::int32_t>(b * kBlockRecords);
@@ -224,7 +238,7 @@ constexpr __mmask64 kLastThreeRecords = ~std::uint64_t{0} << 40;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 [[gnu::target(KOVA_AVX512 ",avx2")]] std::int32_t read_blocks_avx512(
-    const char* p, std::size_t size, const BlockTemplate& t, std::int32_t* out, std::int32_t max) {
+    const char* p, std::size_t size, const BlockTemplate& t, double* out, std::int32_t max) {
   const std::size_t blocks =
       std::min(size / kWideBlockBytes, static_cast<std::size_t>(max) / (2 * kBlockRecords));
   const __m512i index_bytes = _mm512_loadu_si512(kIndexBytes.data());
@@ -259,7 +273,7 @@ constexpr __mmask64 kLastThreeRecords = ~std::uint64_t{0} << 40;
                              _mm512_srli_epi64(value, 32));
     const __mmask8 outside = _mm512_cmpgt_epu64_mask(value, _mm512_set1_epi64(kSampleCount));
     if (accepted != ~__mmask64{0} || misplaced_blanks || outside != 0) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(value));
+    _mm512_storeu_si512(out, value);
     out += 2 * kBlockRecords;
   }
   const auto n = static_cast<std::int32_t>(b * 2 * kBlockRecords);
@@ -292,7 +306,7 @@ RecordBlocks record_blocks() {
   return best_record_blocks();
 }
 
-std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, std::int32_t* out,
+std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, double* out,
                                 std::int32_t max) {
   if (way > best_record_blocks() || bytes.size() < kBlockBytes) return 0;
   // The line end of the first record chooses the template; any other is no usual record.
@@ -348,7 +362,7 @@ class RecordScanner {
 
   // next_plain() over as many records as follow in the buffer with that layout and an index
   // within the source table, at most `max`: their indices in `out`, and their count.
-  std::int32_t plain_run(std::int32_t* out, std::int32_t max) {
+  std::int32_t plain_run(double* out, std::int32_t max) {
     if (length_ != kPlainLength || static_cast<std::size_t>(end_ - p_) < kWindow + 1) return 0;
     const char* p = p_;
     const char* const last = end_ - (kWindow + 1);  // the window of every record in the buffer
@@ -363,7 +377,7 @@ class RecordScanner {
           static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(kSampleCount)) {
         break;
       }
-      out[n] = index;
+      put_index(out + n, index);
     }
     p_ = p;
     return n;
@@ -371,7 +385,7 @@ class RecordScanner {
 
   // Whole blocks of records of the usual shape (see read_record_blocks) from the next record
   // on, at most `max` records: their indices in `out`, and their count.
-  std::int32_t block_run(std::int32_t* out, std::int32_t max) {
+  std::int32_t block_run(double* out, std::int32_t max) {
     const detail::RecordBlocks way = best_record_blocks();
     if (way == detail::RecordBlocks::kNone) return 0;
     // The records taken here go back to the file first; the buffer stays as it is.
@@ -507,33 +521,38 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
   console::InputFile& file = files.input(kFile);
   RecordScanner scanner(file);
   std::string scratch;
-  // The source indices are read first and copied afterwards: a loop of only the copies keeps
-  // many of its scattered loads from the source table in flight at once.
-  static thread_local std::array<std::int32_t, kSampleCount + 1> source;
+  // The source indices are read first, into the slots of their targets (put_index), and
+  // copied afterwards: a loop of only the copies keeps many of its scattered loads from the
+  // source table in flight at once.
+  double* const slots = rotated.data();
+  std::int32_t copied = 0;  // each slot is copied once
   auto copy_records = [&](std::int32_t last) {
     // i and j are in range, so the tables are accessed without a second test.
-    const std::int32_t* from = source.data();
     const double* in = linear.data();
-    double* out = rotated.data();
-    for (std::int32_t i = 1; i <= last; ++i) out[i] = in[from[i]];
+    for (std::int32_t i = copied + 1; i <= last; ++i) slots[i] = in[index_in(slots + i)];
+    copied = last;
   };
   const std::int32_t short_run =
       best_record_blocks() == detail::RecordBlocks::kNone ? kSampleCount : kShortRun;
   // Label 210 stands before every record; no other label is recorded in between.
   con.record_error_label(label::kRotationRecord);
   for (std::int32_t i = 1; i <= kSampleCount; ++i) {
-    // The close request, tested here without a call; check_close ends the program.
-    if (con.keyboard().close_requested()) con.check_close();
+    // The close request, tested here without a call; check_close ends the program (with the
+    // records read so far copied, as they were one by one).
+    if (con.keyboard().close_requested()) {
+      copy_records(i - 1);
+      con.check_close();
+    }
     // Runs of records of the usual shape, at most a buffer's worth between two close tests:
     // whole blocks first; the records that no block takes one run at a time, a short one
     // where there are blocks, so that they take over again soon after a record of another
     // shape.
-    if (const std::int32_t run = scanner.block_run(&source[i], kSampleCount - i + 1); run > 0) {
+    if (const std::int32_t run = scanner.block_run(slots + i, kSampleCount - i + 1); run > 0) {
       i += run - 1;
       continue;
     }
-    if (const std::int32_t run = scanner.plain_run(&source[i], std::min(kSampleCount - i + 1,
-                                                                        short_run));
+    if (const std::int32_t run =
+            scanner.plain_run(slots + i, std::min(kSampleCount - i + 1, short_run));
         run > 0) {
       i += run - 1;
       continue;
@@ -561,7 +580,7 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
       con.statement(line::kCopyRecord);
       throw console::RuntimeError{console::kSubscriptOutOfRange};
     }
-    source[i] = j;
+    put_index(slots + i, j);
   }
   copy_records(kSampleCount);
   scanner.sync();

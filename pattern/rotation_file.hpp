@@ -43,9 +43,10 @@ enum class RecordBlocks { kNone, kAvx2, kAvx512 };
 // The best way this processor has, which the reader takes.
 RecordBlocks record_blocks();
 // The records of the usual shape at the start of `bytes` that the reader takes in blocks, at
-// most `max`: their count (a multiple of four), and their indices in `out`. None for a way
-// beyond the processor's. Open to tests.
-std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, std::int32_t* out,
+// most `max`: their count (a multiple of four), and their indices in out[0], out[1], ..., each
+// as the bytes of a 64-bit integer (the reader's slots; see read_rotation_file). None for a
+// way beyond the processor's. Open to tests.
+std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, double* out,
                                 std::int32_t max);
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ std::vector<FieldRecord> field_records(std::string_view bytes, std::size_t count
   return records;
 }
 
+// An index as the blocks leave it: the bytes of a 64-bit integer in a slot of the table.
+std::int64_t index_in(double slot) {
+  std::int64_t index;
+  std::memcpy(&index, &slot, sizeof index);
+  return index;
+}
+
 // Characters 14 to 22 of a record converted as the reader's general path does.
 std::int32_t index_of(const std::string& record) {
   return source_index(record.size() > 13 ? std::string_view(record).substr(13, 9) : "");
@@ -78,8 +86,13 @@ class RecordBlocksTest : public testing::TestWithParam<detail::RecordBlocks> {
   void SetUp() override {
     if (GetParam() > detail::record_blocks()) GTEST_SKIP() << "not on this processor";
   }
-  std::int32_t read(std::string_view bytes, std::int32_t* out, std::int32_t max) {
-    return detail::read_record_blocks(GetParam(), bytes, out, max);
+  // The count of records taken, their indices in `out`.
+  template <std::size_t N>
+  std::int32_t read(std::string_view bytes, std::array<std::int64_t, N>& out, std::int32_t max) {
+    std::array<double, N> slots{};
+    const std::int32_t n = detail::read_record_blocks(GetParam(), bytes, slots.data(), max);
+    for (std::size_t k = 0; k < N; ++k) out[k] = index_in(slots[k]);
+    return n;
   }
 };
 
@@ -91,8 +104,8 @@ TEST_P(RecordBlocksTest, EveryBlockTakenIsWhatTheFieldRuleReads) {
                        "  0000003", "    65340"}),
   };
   for (const std::string& base : bases) {
-    std::array<std::int32_t, 8> out{};
-    ASSERT_EQ(read(base, out.data(), 8), 8);
+    std::array<std::int64_t, 8> out{};
+    ASSERT_EQ(read(base, out, 8), 8);
     for (std::size_t r = 0; r < 8; ++r) {
       EXPECT_EQ(out[r], index_of(field_records(base, 8)[r].text)) << r;
     }
@@ -103,8 +116,7 @@ TEST_P(RecordBlocksTest, EveryBlockTakenIsWhatTheFieldRuleReads) {
       for (int value = 0; value < 256; ++value) {
         std::string text = base;
         text[k] = static_cast<char>(value);
-        out.fill(-7);
-        const std::int32_t n = read(text, out.data(), 8);
+        const std::int32_t n = read(text, out, 8);
         if (n == 0) continue;
         taken += n;
         ASSERT_TRUE(n == 4 || n == 8) << k << ' ' << value;
@@ -144,11 +156,11 @@ TEST_P(RecordBlocksTest, RefusedShapes) {
       "5\r\n",
       "ABCDEFGHIJKLM    12345\r\x1a",
   };
-  std::array<std::int32_t, 4> out{};
-  ASSERT_EQ(read(four(good), out.data(), 4), 4);
+  std::array<std::int64_t, 4> out{};
+  ASSERT_EQ(read(four(good), out, 4), 4);
   for (const char* shape : shapes) {
     ASSERT_EQ(std::string(shape).size(), 24u) << shape;
-    EXPECT_EQ(read(four(shape), out.data(), 4), 0) << shape;
+    EXPECT_EQ(read(four(shape), out, 4), 0) << shape;
   }
 }
 
@@ -159,14 +171,14 @@ TEST_P(RecordBlocksTest, WholeBlocksUpToTheFirstRefusedOneAndTheLimit) {
     std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d\r\n", r * 1000);
     text += line;
   }
-  std::array<std::int32_t, 12> out{};
-  EXPECT_EQ(read(text, out.data(), 12), 12);
+  std::array<std::int64_t, 12> out{};
+  EXPECT_EQ(read(text, out, 12), 12);
   for (int r = 0; r < 12; ++r) EXPECT_EQ(out[r], (r + 1) * 1000);
-  EXPECT_EQ(read(text, out.data(), 11), 8);  // at most `max` records
-  EXPECT_EQ(read(text.substr(0, 12 * 24 - 1), out.data(), 12), 8);
+  EXPECT_EQ(read(text, out, 11), 8);  // at most `max` records
+  EXPECT_EQ(read(text.substr(0, 12 * 24 - 1), out, 12), 8);
   text[6 * 24 + 3] = ',';  // the seventh record splits in two
-  EXPECT_EQ(read(text, out.data(), 12), 4);
-  EXPECT_EQ(read(std::string_view(text).substr(0, 95), out.data(), 4), 0);
+  EXPECT_EQ(read(text, out, 12), 4);
+  EXPECT_EQ(read(std::string_view(text).substr(0, 95), out, 4), 0);
 }
 
 std::string way_name(const testing::TestParamInfo<detail::RecordBlocks>& way) {

@@ -357,6 +357,37 @@ TEST(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
   EXPECT_FALSE(r.h.con.files().is_open(1));
 }
 
+// A close request that comes while the file is read (here with the second read of the file)
+// ends the reading at the next record: the records read until then are copied, no other.
+TEST(RotationFileTest, CloseRequestWhileReading) {
+  class ClosingReads : public console::FileSystem {
+   public:
+    explicit ClosingReads(console::Console& con) : con_(con) {}
+    long read(int fd, char* buffer, std::size_t size) override {
+      if (++reads_ == 2) con_.keyboard().request_close();
+      return FileSystem::read(fd, buffer, size);
+    }
+
+   private:
+    console::Console& con_;
+    int reads_ = 0;
+  };
+  Rotation r;
+  test::write_rotation_file(r.folder.path(), 0);
+  ClosingReads fs(r.h.con);
+  r.h.con.files().use_file_system(&fs);
+  const auto out = r.read();
+  r.h.con.files().use_file_system(nullptr);
+  EXPECT_EQ(out.end, 0);
+  std::int32_t copied = 0;
+  while (copied < kSampleCount && r.source(copied + 1) == copied + 1) ++copied;
+  EXPECT_GT(copied, (1 << 18) / 24);  // the records of the first block at least
+  EXPECT_LT(copied, kSampleCount);
+  for (std::int32_t i = copied + 1; i <= kSampleCount; ++i) {
+    ASSERT_EQ(r.st->rotated_gain_table[i], 0.0) << i;
+  }
+}
+
 TEST(SourceIndexTest, RoundsHalfToEvenThroughALowWord) {
   EXPECT_EQ(source_index("0.5"), 0);
   EXPECT_EQ(source_index("1.5"), 2);
