@@ -115,10 +115,12 @@ struct BlockTemplate {
 constexpr BlockTemplate make_block_template(char end0, char end1) {
   BlockTemplate t{};
   for (std::size_t k = 0; k < kWideBlockBytes; ++k) {
-    // The ranges run from "-" (0x2d) up through 0xff and on from 0 to 8 (or 9): they hold the
-    // digits, letters and most punctuation, and leave out the line ends (10, 13), Ctrl-Z (26),
-    // the blank (32) and everything from "!" to "," (33-44), where the quote and the comma
-    // lie. A record holding another character from those gaps is refused, never misread.
+    // The ranges run from "-" (0x2d) up through 0xff and on from 0 to 8 (or 9, the tab): they
+    // hold the digits, letters and most punctuation, and leave out the control characters from
+    // 10 to 31 (the line ends and Ctrl-Z among them), the blank and everything from "!" to ","
+    // (33-44), where the quote and the comma lie; `other` takes back the blank inside the
+    // record and "+" as its first character. A record holding another character from those
+    // gaps is refused, never misread.
     std::uint8_t low = '-', high = 8, other = '+';  // character 1
     const std::size_t place = k % kUsualStride;
     if (place >= 1 && place <= 12) {
