@@ -40,12 +40,17 @@ void show_menu(Console& con, const ProgramState& st) {
   con.end_line();
 }
 
-// The top of every page: a cleared screen, the summary lines and the yellow header.
-void page_top(Console& con, ProgramState& st) {
-  con.clear_screen();
+// The head of every page: the summary lines and the yellow header.
+void page_head(Console& con, ProgramState& st) {
   report::show_summary(con, st, st, st.sky_temperature, st.earth_temperature);
   con.set_color(kYellow);
   report::table_header(con);
+}
+
+// The top of a page on a cleared screen.
+void page_top(Console& con, ProgramState& st) {
+  con.clear_screen();
+  page_head(con, st);
 }
 
 void compute_row(Console& con, ProgramState& st, int alpha) {
@@ -170,10 +175,8 @@ void alpha_menu(Console& con, ProgramState& st) {
       pages_of_range(con, st);
       break;
     default:
-      ask_single_alpha(con, st);
-      report::show_summary(con, st, st, st.sky_temperature, st.earth_temperature);
-      con.set_color(kYellow);
-      report::table_header(con);
+      ask_single_alpha(con, st);  // leaves the screen cleared
+      page_head(con, st);
       model::compute_alpha(con, st, st, st.sky_temperature, st.earth_temperature);
       report::page_footer(con, false);
       break;

@@ -84,7 +84,6 @@ class Console {
   std::uint64_t version() const;
   std::string title() const;
   Keyboard& keyboard() { return keyboard_; }
-  Host& host() { return host_; }
 
  private:
   template <typename F>

@@ -8,7 +8,6 @@
 
 namespace kova::model {
 
-inline constexpr int kMaxAlpha = 90;
 using AlphaTable = console::CheckedArray<double, 92>;  // alpha 0..90 used
 
 struct ModelState {
