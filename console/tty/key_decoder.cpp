@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/tty/cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace kova::console::tty {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/tty/cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace kova::console::tty {
 

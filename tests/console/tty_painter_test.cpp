@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/screen.hpp"
-#include "console/tty/cp437.hpp"
+#include "console/cp437.hpp"
 #include "console/tty/painter.hpp"
 
 namespace kova::console::tty {

@@ -1,5 +1,6 @@
-// The PC code page 437 glyphs that the screen's character codes stand for, as Unicode, so a
-// terminal shows box lines, accented letters and the control-code symbols as the PC did.
+// The PC code page 437 glyphs that the screen's character codes stand for, as Unicode: the one
+// mapping between the console's bytes and the text of the system around it (what a terminal
+// shows, what a keyboard types).
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kova::console::tty {
+namespace kova::console {
 
 // The glyph of each code. Code 0 draws as a blank.
 extern const std::array<char32_t, 256> kCp437;

@@ -1,6 +1,6 @@
-#include "console/tty/cp437.hpp"
+#include "console/cp437.hpp"
 
-namespace kova::console::tty {
+namespace kova::console {
 
 // clang-format off
 const std::array<char32_t, 256> kCp437 = {
