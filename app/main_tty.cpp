@@ -6,13 +6,16 @@
 
 #include "app/main_routine.hpp"
 #include "console/console.hpp"
+#include "console/files.hpp"
 #include "console/program_folder.hpp"
 #include "console/sound/tone.hpp"
+#include "console/stop_guard.hpp"
 #include "console/tty/terminal.hpp"
 #include "console/tty/tty_host.hpp"
 
 int main() {
   using namespace kova;
+  console::ignore_write_signals();
 
   int sound_failure = 0;
   auto tone = console::sound::Tone::open(sound_failure);
@@ -38,6 +41,8 @@ int main() {
   console::Console con(host);
   host.attach(con);
 
+  console::StopGuard guard(con.keyboard(), console::tty::Terminal::restore_from_any_thread);
+
   int exit_code = 0;
   std::exception_ptr failure;
   std::thread program([&] {
@@ -46,6 +51,7 @@ int main() {
     } catch (...) {
       failure = std::current_exception();
     }
+    guard.program_ended();
     host.finish();
   });
   host.run();

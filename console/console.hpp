@@ -18,7 +18,10 @@ namespace kova::console {
 
 class Console {
  public:
-  explicit Console(Host& host) : host_(host) {}
+  explicit Console(Host& host) : host_(host) {
+    // A close request also ends a long read between two blocks of the file.
+    files_.stop_when([this] { return keyboard_.close_requested(); });
+  }
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

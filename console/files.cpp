@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include "console/cp437.hpp"
 #include "console/errors.hpp"
 
 namespace kova::console {
@@ -27,18 +29,24 @@ bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
 // --- The system's own calls.
 
-int FileSystem::open_read(const std::string& path) {
+namespace {
+// O_NONBLOCK keeps the opening of a FIFO or a device from waiting; regular files, the only ones
+// read or written afterwards, take no notice of it. O_NOCTTY: a terminal named as a file must
+// not become the process's controlling terminal.
+int open_without_waiting(const std::string& path, int flags) {
   int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  do fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? -errno : fd;
 }
+}  // namespace
+
+int FileSystem::open_read(const std::string& path) {
+  return open_without_waiting(path, O_RDONLY);
+}
 
 int FileSystem::open_write(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? -errno : fd;
+  return open_without_waiting(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 long FileSystem::read(int fd, char* buffer, std::size_t size) {
@@ -57,14 +65,21 @@ long FileSystem::write(int fd, const char* data, std::size_t size) {
 
 void FileSystem::close(int fd) { ::close(fd); }
 
-bool FileSystem::is_directory(int fd) {
+FileKind FileSystem::kind(int fd) {
   struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  if (::fstat(fd, &st) != 0) return FileKind::kOther;
+  if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+  return S_ISDIR(st.st_mode) ? FileKind::kDirectory : FileKind::kOther;
 }
 
 bool FileSystem::directory_exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void ignore_write_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // --- Mapping the system's reasons onto the runtime's numbers.
@@ -112,9 +127,14 @@ bool valid_file_name(std::string_view name) {
 }
 
 std::string system_path(std::string_view name) {
-  std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
+  std::string path;
+  path.reserve(name.size());
+  for (const char c : name) {
+    if (c == '\\') {
+      path += '/';
+    } else {
+      append_utf8(path, kCp437[static_cast<unsigned char>(c)]);
+    }
   }
   return path;
 }
@@ -140,6 +160,7 @@ bool InputFile::fill() {
   search(kSearchStep);
   if (pos_ < end_) return true;
   if (eof_) return false;
+  if (stop_ && *stop_ && (*stop_)()) throw ProgramEnd{0};
   if (!buffer_) buffer_.reset(new char[kBlockSize]);
   data_ = buffer_.get();
   pos_ = end_ = got_ = 0;
@@ -242,14 +263,17 @@ int Files::open_named(std::string_view name, bool for_output) {
   const std::string path = system_path(name);
   const int fd = for_output ? fs_->open_write(path) : fs_->open_read(path);
   if (fd < 0) raise(open_error_number(-fd, path, *fs_));
+  const FileKind kind = fs_->kind(fd);
+  if (kind != FileKind::kRegular) {
+    fs_->close(fd);
+    raise(kind == FileKind::kDirectory ? kPermissionDenied : kDeviceUnavailable);
+  }
   return fd;
 }
 
 void Files::open_input(int number, std::string_view name) {
   close(number);
-  const int fd = open_named(name, false);
-  auto file = std::make_unique<InputFile>(*fs_, fd);
-  if (fs_->is_directory(fd)) raise(kPermissionDenied);  // the file closes with `file`
+  auto file = std::make_unique<InputFile>(*fs_, open_named(name, false), &stop_);
   file->peek();  // the opening reads the first byte; its failure is the opening's
   slot(number).input = std::move(file);
 }

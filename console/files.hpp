@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,28 +12,42 @@
 
 namespace kova::console {
 
+enum class FileKind { kRegular, kDirectory, kOther };
+
 // The system calls beneath the files, so that tests can make them fail on purpose.
 // Each returns a result >= 0, or minus the errno of the failure.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Neither opening waits: a FIFO without a peer or a device that would block opens (or fails)
+  // at once, and the file's kind then decides.
   virtual int open_read(const std::string& path);
   virtual int open_write(const std::string& path);  // create or truncate
   virtual long read(int fd, char* buffer, std::size_t size);
   virtual long write(int fd, const char* data, std::size_t size);
   virtual void close(int fd);
-  virtual bool is_directory(int fd);
+  virtual FileKind kind(int fd);
   virtual bool directory_exists(const std::string& path);
 };
+
+// Ignores the signals by which the system would end the process for a failing write (a pipe
+// without reader, a file-size limit), so that the write itself returns its error.
+void ignore_write_signals();
 
 // The error number for a failed opening, a failed read and a failed write.
 int open_error_number(int errno_value, const std::string& path, FileSystem& fs);
 int transfer_error_number(int errno_value);
 
-// A name as the system sees it: a backslash separates folders too. Names holding a character
-// that file names may not hold (< > " | ? * or a control character) are invalid (error 53).
+// A name as the system sees it: a backslash separates folders too, and the console's code page
+// 437 characters become their UTF-8 text (typed "tabl\x82.txt" opens "tablé.txt"). Names
+// holding a character that file names may not hold (< > " | ? * or a control character) are
+// invalid (error 53); that test is made on the typed bytes.
 bool valid_file_name(std::string_view name);
 std::string system_path(std::string_view name);
+
+// Asked before each block is read from a file: true ends the program (ProgramEnd), so that a
+// close request ends even a read of one endless line.
+using StopCheck = std::function<bool()>;
 
 // An input file, read in large blocks. A Ctrl-Z byte ends the file.
 //
@@ -40,13 +55,15 @@ std::string system_path(std::string_view name);
 // that a reader that refuses every Ctrl-Z itself can take bytes that were never searched.
 class InputFile {
  public:
-  InputFile(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+  InputFile(FileSystem& fs, int fd, const StopCheck* stop = nullptr)
+      : fs_(fs), fd_(fd), stop_(stop) {}
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
   // Makes a byte available, reading the next block when the buffer is empty; false at the end
-  // of the file. Read failures raise error 70 (access refused) or 75.
+  // of the file. Read failures raise error 70 (access refused) or 75; a stop before a block is
+  // read throws ProgramEnd (the file stays open for the one who catches it to close).
   bool fill();
   // The bytes buffered and not yet taken, never past a Ctrl-Z (at least one after fill()).
   std::string_view buffered() const { return {data_ + pos_, end_ - pos_}; }
@@ -88,6 +105,7 @@ class InputFile {
 
   FileSystem& fs_;
   int fd_;
+  const StopCheck* stop_;
   std::unique_ptr<char[]> buffer_;  // not cleared: every byte used is read into it first
   char* data_ = nullptr;
   // The next byte, the end of the bytes searched for a Ctrl-Z (none among them from pos_ on),
@@ -103,7 +121,11 @@ class Files {
   Files();
   ~Files();
   void use_file_system(FileSystem* fs);  // nullptr restores the system's own
+  void stop_when(StopCheck stop) { stop_ = std::move(stop); }
 
+  // Only regular files are read and written: a folder gives 70 and any other kind (a FIFO, a
+  // device, a socket) 68, "device unavailable", since reading or writing one could wait for
+  // ever or never end.
   // Opening for input reads the first byte. Failures raise 53, 68, 70, 75 or 76.
   void open_input(int number, std::string_view name);
   // Creates or empties the file; other programs may still read and write it.
@@ -124,6 +146,7 @@ class Files {
   // The system's descriptor of a name opened for reading or writing; failures raise errors.
   int open_named(std::string_view name, bool for_output);
   FileSystem* fs_;
+  StopCheck stop_;
   std::array<std::unique_ptr<Slot>, kMaxNumber + 1> slots_;
 };
 

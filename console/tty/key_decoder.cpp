@@ -235,19 +235,40 @@ void KeyDecoder::feed(std::string_view bytes, double now, std::vector<InputEvent
 }
 
 void KeyDecoder::tick(double now, std::vector<InputEvent>& out) {
-  if (!pending_.empty() && now - last_byte_time_ >= kEscapeTimeout) decode(true, out);
+  if (now - last_byte_time_ < kEscapeTimeout) return;
+  skipping_ = false;  // an over-long sequence that never finished gives no key
+  if (!pending_.empty()) decode(true, out);
 }
 
 std::optional<double> KeyDecoder::time_left(double now) const {
-  if (pending_.empty()) return std::nullopt;
+  if (pending_.empty() && !skipping_) return std::nullopt;
   return std::max(0.0, last_byte_time_ + kEscapeTimeout - now);
 }
 
+void KeyDecoder::skip_long_sequence() {
+  std::size_t at = 0;
+  // Parameter and intermediate bytes, then the final byte; any other byte is decoded anew.
+  while (at < pending_.size() && pending_[at] >= 0x20 && pending_[at] <= 0x3F) ++at;
+  if (at < pending_.size()) {
+    skipping_ = false;
+    if (pending_[at] >= 0x40 && pending_[at] <= 0x7E) ++at;
+  }
+  pending_.erase(0, at);
+}
+
 void KeyDecoder::decode(bool timed_out, std::vector<InputEvent>& out) {
+  if (skipping_) skip_long_sequence();
   std::size_t at = 0;
   while (at < pending_.size()) {
     const Used used = decode_one(std::string_view(pending_).substr(at), timed_out, out);
-    if (!used) break;
+    if (!used) {
+      // Only an escape sequence can wait that long for its end.
+      if (pending_.size() - at > kLongestSequence) {
+        skipping_ = true;
+        at = pending_.size();
+      }
+      break;
+    }
     at += *used;
   }
   pending_.erase(0, at);

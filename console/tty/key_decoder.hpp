@@ -28,6 +28,9 @@ class KeyDecoder {
   // A terminal sends an escape sequence in one write, so its bytes arrive together; nobody types
   // Esc and a further key within this time. An Esc still alone after it is the Esc key.
   static constexpr double kEscapeTimeout = 0.05;
+  // No key's sequence comes near this length. An unfinished one that grows beyond it is skipped
+  // up to its final byte as it arrives, rather than kept and decoded again with every read.
+  static constexpr std::size_t kLongestSequence = 256;
 
   // Decodes the bytes read at `now` (seconds on a steady clock), appending the events they
   // complete. An incomplete sequence waits for more bytes or for tick().
@@ -39,8 +42,11 @@ class KeyDecoder {
 
  private:
   void decode(bool timed_out, std::vector<InputEvent>& out);
+  // Takes the bytes of an over-long sequence from the start of pending_, up to its final byte.
+  void skip_long_sequence();
 
   std::string pending_;
+  bool skipping_ = false;  // inside an over-long sequence, its bytes so far dropped
   double last_byte_time_ = 0;
 };
 

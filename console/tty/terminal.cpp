@@ -61,8 +61,9 @@ void on_resize(int) {
   poke_wake_pipe();
 }
 
-// A crash leaves the user a usable shell: terminal restored, then the signal's own end (core).
-void on_crash(int sig) {
+// A crash, or any other signal whose default is to end the process, leaves the user a usable
+// shell: terminal restored, then the signal's own end (a core, an exit status naming it).
+void on_fatal_signal(int sig) {
   restore_terminal();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -111,7 +112,10 @@ bool Terminal::open(std::string& error) {
   install(SIGTERM, on_close_signal, SA_RESTART);
   install(SIGHUP, on_close_signal, SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(sig, on_crash, SA_RESETHAND);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU,
+                  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR, SIGIO}) {
+    install(sig, on_fatal_signal, SA_RESETHAND);
+  }
 
   if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
     error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
@@ -128,6 +132,8 @@ void Terminal::restore() {
   open_ = false;
   restore_terminal();
 }
+
+void Terminal::restore_from_any_thread() { restore_terminal(); }
 
 Terminal::Size Terminal::size() const {
   winsize ws{};

@@ -21,6 +21,9 @@ class Terminal {
   bool open(std::string& error);
   // The saved settings and the normal screen back. Safe to call more than once.
   void restore();
+  // The same from any thread, while the terminal loop may still run: for an end that cannot
+  // wait for it. Only async-signal-safe calls.
+  static void restore_from_any_thread();
 
   struct Size {
     int cols = 0;

@@ -1,7 +1,10 @@
 // The closing questions, the results file's name and the results file, run end to end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
 
 #include "app/scenario.hpp"
 
@@ -196,6 +199,28 @@ TEST_F(ClosingTest, NamesTheSystemCannotOpenAreAskedAgainWithTheirMessage) {
     EXPECT_EQ(row(s, 10), " Press any key to continue!");
     EXPECT_EQ(attempt.host.beeps().size(), 2u);
   }
+}
+
+// A FIFO under the results file's name would wait for a reader for ever: "device unavailable"
+// at the opening, answered by the generic error line.
+TEST_F(ClosingTest, AResultsNameOfAFifoIsDeviceUnavailableAtTheOpening) {
+  const auto fifo = folder().path() / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(run(kToClosing + "n\ry\rfifo\rk"), 0);
+  std::filesystem::remove(fifo);
+  const Screen s = h.host.frames().back().screen;
+  EXPECT_EQ(row(s, 10), " Enter file name for Output? fifo");
+  EXPECT_EQ(row(s, 12), "Error 68 at line 868");
+  EXPECT_EQ(row(s, 14), " Press any key to close the windows!");
+}
+
+// Typed in the console's code page, the name is the file's UTF-8 name on disk; the file itself
+// holds the bytes as typed.
+TEST_F(ClosingTest, AResultsNameBeyondAsciiIsItsUtf8NameOnDisk) {
+  EXPECT_EQ(run(kToClosing + "n\ry\rr\x82sum\x82\r"), 0);
+  const auto lines = file_lines("r\xC3\xA9sum\xC3\xA9.txt");
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[1], "This output file name  : r\x82sum\x82.txt");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Failures of the input files, answered by the error handler, run end to end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -246,6 +248,36 @@ TEST_F(FileErrorsTest, FailingReadOfARotationFile) {
   h.con.files().use_file_system(&failing);
   EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
   EXPECT_EQ(row(last(), 12), "Error 75 at line 776");
+}
+
+// What cannot be read to its end or would wait for ever is "device unavailable" at the opening:
+// a FIFO, a device or a socket as the table, a FIFO as a rotation file.
+TEST_F(FileErrorsTest, FifosAndDevicesAreDeviceUnavailableAtTheirOpening) {
+  ASSERT_EQ(::mkfifo((folder.path() / "fifo.txt").c_str(), 0600), 0);
+  for (const char* name : {"fifo.txt", "/dev/zero", "/dev/tty"}) {
+    HeadlessConsole run_;
+    {
+      WorkingDirectory here(folder.path());
+      run_.host.type(std::string("1\r1\r") + name + "\r");
+      EXPECT_EQ(app::run_main_routine(run_.con), 0);
+    }
+    const Screen s = run_.host.frames().back().screen;
+    EXPECT_EQ(row(s, 7), "Error 68 at line 270") << name;
+    EXPECT_EQ(row(s, 9), " Press any key to close the windows!") << name;
+  }
+
+  write_table();
+  std::filesystem::rename(folder.path() / "fifo.txt", folder.path() / rotation_file_name(0));
+  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(row(last(), 12), "Error 68 at line 774");
+}
+
+TEST_F(FileErrorsTest, ATableNameBeyondAsciiOpensItsUtf8Name) {
+  write_far_field_table(folder.path() / "tabl\xC3\xA9.txt");
+  write_rotation_file(folder.path(), 0);
+  EXPECT_EQ(run("1\r1\rtabl\x82.txt\r"), 0);
+  EXPECT_EQ(row(last(), 8), " Enter # =>?");  // the menu: the table was read
+  EXPECT_EQ(h.host.titles().back(), "KOVA v3.06         FFTab: tabl\x82.txt");
 }
 
 }  // namespace

@@ -173,5 +173,48 @@ TEST(TtyKeyDecoderTest, EscThenKeysAfterTheTimeoutAreSeparateKeys) {
   EXPECT_EQ(out, (Events{ch(27), ch('['), ch('1')}));
 }
 
+// A sequence that never ends (a paste of "ESC [" and parameter bytes) is not kept: beyond the
+// longest sequence its bytes are dropped as they come, and its final byte, or the timeout, ends
+// it. Keys after it decode as usual.
+TEST(TtyKeyDecoderTest, OverLongSequenceIsSkippedToItsEnd) {
+  const std::string parameters(4096, ';');
+  const std::string chunk = parameters.substr(0, 256);
+  struct Case {
+    const char* what;
+    std::string end;  // what follows the parameter bytes, in the same instant
+    Events expected;
+  };
+  const std::vector<Case> cases = {
+      {"a final byte ends it", "~a", {ch('a')}},
+      {"Esc ends it and starts a key", "\x1b[A", {ext(72)}},
+      {"a control byte ends it and is a key", "\r", {ch(13)}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    Events out;
+    d.feed("\x1b[", 0, out);
+    for (std::size_t at = 0; at < parameters.size(); at += chunk.size()) d.feed(chunk, 0, out);
+    EXPECT_TRUE(out.empty()) << c.what;
+    d.feed(c.end, 0, out);
+    d.tick(1, out);
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
+
+  // Given up at the timeout: nothing of it is a key, and what is typed later is.
+  KeyDecoder d;
+  Events out;
+  d.feed("\x1b[" + parameters, 0, out);
+  ASSERT_TRUE(d.time_left(0));
+  d.tick(0.5, out);
+  EXPECT_FALSE(d.time_left(0.5));
+  d.feed("x", 1, out);
+  EXPECT_EQ(out, Events{ch('x')});
+
+  // One just short of the limit is still a key.
+  out.clear();
+  d.feed("\x1b[" + std::string(KeyDecoder::kLongestSequence - 3, '1') + ";5D", 2, out);
+  EXPECT_EQ(out, Events{ext(115)});
+}
+
 }  // namespace
 }  // namespace kova::console::tty

@@ -1,0 +1,181 @@
+// The file layer against what the system may put under a name: only regular files are read and
+// written, nothing waits on a FIFO or a device, a close request ends an endless read, a failing
+// write returns its error instead of a signal ending the process, and typed names beyond ASCII
+// become their UTF-8 names.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "console/errors.hpp"
+#include "console/files.hpp"
+#include "support/file_text.hpp"
+#include "support/pattern_fixtures.hpp"
+
+namespace kova::console {
+namespace {
+
+using test::TempFolder;
+
+// The error number an operation raised; 0 when it raised none.
+template <typename F>
+int error_of(F&& operation) {
+  try {
+    operation();
+  } catch (const RuntimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+// A socket bound to a name in the folder; closed with the object.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const std::filesystem::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~BoundSocket() { ::close(fd_); }
+  bool bound() const { return bound_; }
+
+ private:
+  int fd_;
+  bool bound_ = false;
+};
+
+TEST(FilesTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
+  TempFolder folder;
+  const auto dir = folder.path();
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  BoundSocket socket(dir / "socket");
+  ASSERT_TRUE(socket.bound());
+  test::write_lines(dir / "plain.txt", {"a line"});
+  std::filesystem::create_directory(dir / "folder");
+
+  // A FIFO without a writer would wait in open() for ever, /dev/zero never ends, /dev/tty
+  // waits for the keyboard: each is "device unavailable", at once.
+  const struct {
+    std::string name;
+    int input_error;
+    int output_error;
+  } cases[] = {
+      {(dir / "plain.txt").string(), 0, 0},
+      {(dir / "fifo.txt").string(), kDeviceUnavailable, kDeviceUnavailable},
+      {(dir / "socket").string(), kDeviceUnavailable, kDeviceUnavailable},
+      {"/dev/zero", kDeviceUnavailable, kDeviceUnavailable},
+      {"/dev/null", kDeviceUnavailable, kDeviceUnavailable},
+      {"/dev/tty", kDeviceUnavailable, kDeviceUnavailable},
+      {(dir / "folder").string(), kPermissionDenied, kPermissionDenied},
+  };
+  for (const auto& c : cases) {
+    Files files;
+    EXPECT_EQ(error_of([&] { files.open_input(1, c.name); }), c.input_error) << c.name;
+    EXPECT_EQ(files.is_open(1), c.input_error == 0) << c.name;
+    EXPECT_EQ(error_of([&] { files.open_output(2, c.name); }), c.output_error) << c.name;
+    EXPECT_EQ(files.is_open(2), c.output_error == 0) << c.name;
+  }
+  // The FIFO with a reader waiting at its other end is refused all the same.
+  const int reader = ::open((dir / "fifo.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Files files;
+  EXPECT_EQ(error_of([&] { files.open_output(2, (dir / "fifo.txt").string()); }),
+            kDeviceUnavailable);
+  ::close(reader);
+}
+
+TEST(FilesTest, NamesBeyondAsciiBecomeTheirUtf8Names) {
+  const struct {
+    std::string typed;
+    std::string path;
+  } cases[] = {
+      {"tabl\x82.txt", "tabl\xC3\xA9.txt"},         // é
+      {"r\x82sum\x82", "r\xC3\xA9sum\xC3\xA9"},       // résumé
+      {"\x81\xE1\x9C", "\xC3\xBC\xC3\x9F\xC2\xA3"},  // ü ß £
+      {"\xFF", "\xC2\xA0"},                          // the code page's no-break space
+      {"data\\t.txt", "data/t.txt"},
+      {"plain name.txt", "plain name.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(system_path(c.typed), c.path) << c.typed;
+
+  // The rule of invalid names is the typed bytes' own: é passes, a control character does not.
+  EXPECT_TRUE(valid_file_name("tabl\x82.txt"));
+  EXPECT_FALSE(valid_file_name("tab\x1b"));
+
+  TempFolder folder;
+  test::write_lines(folder.path() / "tabl\xC3\xA9.txt", {"first"});
+  Files files;
+  files.open_input(1, (folder.path() / "tabl").string() + "\x82.txt");
+  std::string line;
+  files.line_input(1, line);
+  EXPECT_EQ(line, "first");
+  files.open_output(2, (folder.path() / "r").string() + "\x82sum\x82.txt");
+  files.write(2, "r\x82sum\x82", true);  // the bytes written are the typed ones
+  files.close_all();
+  EXPECT_EQ(test::file_text(folder.path() / "r\xC3\xA9sum\xC3\xA9.txt"), "r\x82sum\x82\r\n");
+}
+
+// A file that never ends and has no line end: each read fills the buffer.
+class EndlessLine : public FileSystem {
+ public:
+  int open_read(const std::string&) override { return ::dup(STDIN_FILENO); }
+  FileKind kind(int) override { return FileKind::kRegular; }
+  long read(int, char* buffer, std::size_t size) override {
+    if (++reads > 1000) return 0;  // a safety end, should the stop be missed
+    std::memset(buffer, 'x', size);
+    return static_cast<long>(size);
+  }
+  int reads = 0;
+};
+
+TEST(FilesTest, AStopEndsAReadOfOneEndlessLineBetweenBlocks) {
+  EndlessLine endless;
+  Files files;
+  files.use_file_system(&endless);
+  // The request comes while the line is read: the read ends before the next block.
+  const int stop_after = 5;
+  files.stop_when([&] { return endless.reads >= stop_after; });
+  files.open_input(1, "endless");
+  std::string line;
+  EXPECT_THROW(files.line_input(1, line), ProgramEnd);
+  EXPECT_EQ(endless.reads, stop_after);
+  files.close_all();
+}
+
+TEST(FilesTest, FailingWritesReturnTheirErrorInsteadOfEndingTheProcess) {
+  ignore_write_signals();
+  // A pipe whose reader has gone: EPIPE, not SIGPIPE.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  FileSystem system;
+  EXPECT_EQ(system.write(fds[1], "x", 1), -EPIPE);
+  ::close(fds[1]);
+  EXPECT_EQ(transfer_error_number(EPIPE), kPathFileAccessError);
+
+  // A file-size limit of 0: EFBIG, not SIGXFSZ. In a child, so the limit stays there.
+  TempFolder folder;
+  const std::string path = (folder.path() / "limited.txt").string();
+  const auto write_under_the_limit = [&path] {
+    ignore_write_signals();
+    rlimit none{};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    Files files;
+    files.open_output(2, path);
+    const int error = error_of([&] { files.write(2, "row", true); });
+    std::_Exit(error == kPathFileAccessError ? 0 : 1);
+  };
+  EXPECT_EXIT(write_under_the_limit(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace kova::console
