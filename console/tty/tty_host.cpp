@@ -36,7 +36,7 @@ void TtyHost::title_changed(const std::string& title) {
     title_ = title;
     title_changed_ = true;
   }
-  wake();
+  something_changed();
 }
 
 void TtyHost::start_tone() {
@@ -45,7 +45,14 @@ void TtyHost::start_tone() {
 
 void TtyHost::text_cursor(bool visible) {
   cursor_visible_ = visible;
-  wake();
+  something_changed();
+}
+
+// With the loop's side in run(): one of the two always sees the other's store (both are
+// sequentially consistent), so a change is never left unshown.
+void TtyHost::something_changed() {
+  changed_.store(true);
+  if (wake_on_change_.load()) wake();
 }
 
 void TtyHost::finish() {
@@ -65,16 +72,14 @@ void TtyHost::run() {
   bool input_open = true;
   bool resized = true;  // the size is read before the first frame
   bool too_small = false;
-  bool need_paint = true;
-  std::uint64_t painted_version = 0;
-  bool painted_cursor = false;
+  bool paint_all = true;
   double next_frame = 0;
 
   while (!finished_) {
     // Sleep until something happens: input, a wake-up, a signal, an Esc's timeout, a frame due.
     double now = seconds_now();
     std::optional<double> sleep = decoder.time_left(now);
-    if (need_paint && !too_small) {
+    if (!too_small && !wake_on_change_) {
       const double until_frame = std::max(0.0, next_frame - now);
       sleep = std::min(sleep.value_or(until_frame), until_frame);
     }
@@ -112,7 +117,7 @@ void TtyHost::run() {
       // An unknown size (0) is taken as large enough rather than blocking the screen.
       too_small = size.cols > 0 && size.rows > 0 && (size.cols < kCols || size.rows < kRows);
       painter.forget();
-      need_paint = true;
+      paint_all = true;
       if (too_small) terminal_.write(too_small_notice(size.cols, size.rows));
     }
     {
@@ -122,16 +127,23 @@ void TtyHost::run() {
         title_changed_ = false;
       }
     }
-    if (too_small) continue;
-
-    const bool cursor = cursor_visible_;
-    need_paint = need_paint || con_->version() != painted_version || cursor != painted_cursor;
-    if (!need_paint || now < next_frame) continue;
-    const Screen screen = con_->snapshot(&painted_version);
-    painted_cursor = cursor;
-    terminal_.write(painter.paint(screen, cursor));
-    need_paint = false;
-    next_frame = now + kFrameSeconds;
+    if (too_small) {
+      // Nothing is painted until the terminal grows: changes need not wake the loop.
+      wake_on_change_ = false;
+      continue;
+    }
+    if (now < next_frame) continue;  // woken before the frame: it stays due
+    if (changed_.exchange(false) || paint_all) {
+      const bool cursor = cursor_visible_;
+      terminal_.write(painter.paint(con_->snapshot(), cursor));
+      paint_all = false;
+      next_frame = now + kFrameSeconds;
+      wake_on_change_ = false;  // the next frame looks for changes itself
+      continue;
+    }
+    // A frame was due and nothing had changed: sleep until a change wakes the loop.
+    wake_on_change_ = true;
+    if (changed_.load()) wake_on_change_ = false;  // it came meanwhile: paint it next turn
   }
 }
 

@@ -32,9 +32,13 @@ class TtyHost : public Host {
   void title_changed(const std::string& title) override;
   void start_tone() override;
   void text_cursor(bool visible) override;
-  void screen_changed() override { wake(); }
+  void screen_changed() override { something_changed(); }
 
  private:
+  // Something to show changed. While the loop waits for its next frame anyway, it is not woken:
+  // it finds the change then. So the terminal loop wakes at most once a frame while the
+  // program prints, and not at all while nothing changes.
+  void something_changed();
   void wake();
 
   Terminal& terminal_;
@@ -42,7 +46,9 @@ class TtyHost : public Host {
   Console* con_ = nullptr;
   std::atomic<bool> finished_{false};
   std::atomic<bool> cursor_visible_{false};
-  std::atomic<bool> wake_pending_{false};  // one wake-up byte per turn of the loop is enough
+  std::atomic<bool> changed_{true};          // since the last frame painted
+  std::atomic<bool> wake_on_change_{false};  // the loop sleeps without a frame due
+  std::atomic<bool> wake_pending_{false};    // one wake-up byte per turn of the loop is enough
   std::mutex title_mutex_;
   std::string title_ = "Untitled";  // until the program sets its own
   bool title_changed_ = true;
