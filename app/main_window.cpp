@@ -9,6 +9,9 @@
 #include "console/window/window.hpp"
 
 int main(int argc, char** argv) {
+  // The display first: without one the program ends before the sound device is opened.
+  if (!kova::console::window::open_display(argc, argv)) return 1;
+
   int failure = 0;
   auto tone = kova::console::sound::Tone::open(failure);
   if (!tone) {
@@ -24,6 +27,6 @@ int main(int argc, char** argv) {
   }
 
   return kova::console::window::run(
-      argc, argv, [&tone] { tone->start(); },
+      [&tone] { tone->start(); },
       [](kova::console::Console& con) { return kova::app::run_main_routine(con); });
 }

@@ -1,5 +1,8 @@
-// freeglut's key callbacks turned into the console's keys: one-byte codes, extended keys (code 0
-// and a PC scan code), or the window's own full-screen toggle. Pure, so it is tested without X.
+// The window's key presses turned into the console's keys: one-byte codes of the code page,
+// extended keys (code 0 and a PC scan code), the window's own full-screen toggle, or the close
+// request of Ctrl+Break. A press is known by its X keysym (the symbol of the key with Shift,
+// Caps Lock, Num Lock and the layout's groups applied, but not Ctrl) and the modifiers held.
+// Pure, so it is tested without X.
 #pragma once
 
 #include "console/keyboard.hpp"
@@ -13,16 +16,13 @@ struct Modifiers {
 };
 
 struct KeyEvent {
-  enum class Kind { kNone, kKey, kToggleFullScreen };
+  enum class Kind { kNone, kKey, kToggleFullScreen, kClose };
   Kind kind = Kind::kNone;
   Key key{};
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// A character key as freeglut's keyboard callback reports it: the character that X made of it
-// (Ctrl with a letter already turned into 1..26), with the modifiers held.
-KeyEvent from_character(unsigned char c, Modifiers held);
-// A key of freeglut's special callback (GLUT_KEY_...).
-KeyEvent from_special(int glut_key);
+// `keysym` is an X KeySym (unsigned long in Xlib).
+KeyEvent from_keysym(unsigned long keysym, Modifiers held);
 
 }  // namespace kova::console::window

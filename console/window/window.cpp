@@ -13,6 +13,7 @@
 
 #include "console/window/frame.hpp"
 #include "console/window/keys.hpp"
+#include "console/window/x_server.hpp"
 
 namespace kova::console::window {
 
@@ -71,6 +72,8 @@ struct Session {
 };
 
 Session* g_session = nullptr;
+// Connected by open_display, before freeglut, and listening once the window exists.
+KeyPresses g_key_presses;
 volatile std::sig_atomic_t g_stop_signal = 0;
 
 void on_stop_signal(int) {
@@ -142,12 +145,6 @@ void on_reshape(int width, int height) {
   g_session->height = height;
 }
 
-Modifiers held_modifiers() {
-  const int m = glutGetModifiers();
-  return Modifiers{(m & GLUT_ACTIVE_SHIFT) != 0, (m & GLUT_ACTIVE_CTRL) != 0,
-                   (m & GLUT_ACTIVE_ALT) != 0};
-}
-
 void deliver(const KeyEvent& event) {
   switch (event.kind) {
     case KeyEvent::Kind::kKey:
@@ -156,16 +153,30 @@ void deliver(const KeyEvent& event) {
     case KeyEvent::Kind::kToggleFullScreen:
       glutFullScreenToggle();
       break;
+    case KeyEvent::Kind::kClose:
+      g_session->con.keyboard().request_close();
+      break;
     case KeyEvent::Kind::kNone:
       break;
   }
 }
 
-void on_keyboard(unsigned char c, int, int) {
-  deliver(from_character(c, held_modifiers()));
+// Every key comes from our own connection to the X server (x_server.hpp), none from what
+// freeglut makes of it: one source keeps the keys in the order they were typed and delivers none
+// twice. freeglut's key callbacks only say that presses wait. Taking them then, and not on the
+// next tick, reads each press while the keyboard's layout is still the one it was typed with: a
+// program that types by binding a character to a spare key, as xdotool does, unbinds it a few
+// milliseconds later. Keys of which freeglut reports nothing, Ctrl+Break among them, are taken
+// on the tick.
+void take_key_presses() {
+  if (g_session->window == 0) return;
+  for (const KeyEvent& event : g_key_presses.take()) deliver(event);
 }
-void on_special(int key, int, int) {
-  deliver(from_special(key));
+void on_keyboard(unsigned char, int, int) {
+  take_key_presses();
+}
+void on_special(int, int, int) {
+  take_key_presses();
 }
 
 // freeglut destroys the window after this returns; the event loop then ends, having no window.
@@ -182,6 +193,7 @@ void on_tick(int) {
     return;
   }
   if (s.window != 0) {
+    take_key_presses();
     if (s.host.title_pending.exchange(false)) glutSetWindowTitle(s.con.title().c_str());
     glutPostRedisplay();
   }
@@ -226,15 +238,23 @@ int finish(Session& s) {
 
 }  // namespace
 
-int run(int& argc, char** argv, std::function<void()> start_tone, const Program& program) {
+bool open_display(int& argc, char** argv) {
+  std::string error;
+  if (!g_key_presses.connect(argc, argv, error)) {
+    std::fprintf(stderr, "kova: %s\n", error.c_str());
+    return false;
+  }
   glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
   if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
     std::fprintf(stderr, "kova: the display offers no RGBA double-buffered mode with depth\n");
-    return 1;
+    return false;
   }
+  return true;
+}
 
+int run(std::function<void()> start_tone, const Program& program) {
   Session s(std::move(start_tone));
   g_session = &s;
   std::signal(SIGINT, on_stop_signal);
@@ -253,6 +273,11 @@ int run(int& argc, char** argv, std::function<void()> start_tone, const Program&
   }
   if (!set_up_texture(s)) {
     std::fprintf(stderr, "kova: the text screen's texture cannot be created\n");
+    finish(s);
+    return 1;
+  }
+  if (!g_key_presses.listen_to_current_window()) {
+    std::fprintf(stderr, "kova: the window's key presses cannot be read\n");
     finish(s);
     return 1;
   }

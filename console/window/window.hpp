@@ -11,10 +11,15 @@ namespace kova::console::window {
 // The program logic, returning the exit code when it ends.
 using Program = std::function<int(Console&)>;
 
-// Opens the window, runs `program` until it ends or the window is closed, and returns the exit
-// code: the program's, or 1 when the display mode (RGBA, double-buffered, with depth) is not
-// available or OpenGL cannot be set up. `start_tone` starts the beep's tone and returns at once.
-// freeglut ends the process with 1 itself when it meets a fatal error (no display, for one).
-int run(int& argc, char** argv, std::function<void()> start_tone, const Program& program);
+// Connects to the X display (freeglut takes its options from the command line) and checks that
+// it offers the window's OpenGL mode: RGBA, double-buffered, with depth. When not, says why on
+// stderr and returns false; the caller then ends with exit code 1. Called before anything else
+// is opened, as freeglut ends the process itself on a fatal error of its own.
+bool open_display(int& argc, char** argv);
+
+// After open_display: opens the window, runs `program` until it ends or the window is closed,
+// and returns the exit code: the program's, or 1 when OpenGL cannot be set up. `start_tone`
+// starts the beep's tone and returns at once.
+int run(std::function<void()> start_tone, const Program& program);
 
 }  // namespace kova::console::window

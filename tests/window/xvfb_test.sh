@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The real kova in a window under Xvfb: its title and working folder, the banner in yellow, the
-# sky prompt in light grey, a typed key, and the close button (or SIGINT) ending it with exit code
-# 0. Also the start-up failures: no sound device (111) and a display without OpenGL (1).
-#   xvfb_test.sh KOVA CLOSE_WINDOW_HELPER
+# sky prompt in light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
+# Ctrl+Enter, é) with what they show; Ctrl+Break at a prompt and at the end prompt, the close
+# button and SIGINT each ending it with exit code 0. Also the start-up failures: no sound device
+# (111), no display and a display without OpenGL (1, with a message of the program's own).
+#   xvfb_test.sh KOVA HELPER
 set -uo pipefail
 
 kova=$(readlink -f "$1")
-close_window=$(readlink -f "$2")
-for tool in Xvfb xdotool import convert; do
+helper=$(readlink -f "$2")
+for tool in Xvfb xdotool import convert compare; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 
@@ -25,10 +27,12 @@ fail() {
   exit 1
 }
 
-# Starts an X server on a free display and sets DISPLAY to it.
+# Starts an X server on a free display and sets DISPLAY to it. Without -noreset the server
+# would reset whenever its last client leaves, refusing connections for a moment and forgetting
+# the keys bound below.
 start_xvfb() {
   local fd_file=$work/display.${#pids[@]}
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fd_file" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do
     [ -s "$fd_file" ] && { DISPLAY=":$(head -1 "$fd_file")"; return 0; }
@@ -46,6 +50,18 @@ wait_exit() {
   kill -0 "$2" 2>/dev/null && return 1
   exit_code=0
   wait "$2" || exit_code=$?
+}
+
+# Starts kova in the background from the work folder, sets kova_pid and wid (its window, moved
+# fully onto the screen, as Xvfb runs no window manager that would place it) and focuses it.
+start_kova() {
+  (cd "$work" && exec "$kova") 2>"$work/kova.log" &
+  kova_pid=$!
+  pids+=("$kova_pid")
+  wid=$(timeout 10 xdotool search --sync --name '^KOVA v3\.06' | head -1)
+  [ -n "$wid" ] || fail "no window titled KOVA v3.06 within 10 s"
+  xdotool windowmove --sync "$wid" 0 0
+  xdotool windowfocus --sync "$wid"
 }
 
 # Pixels of colour $1 (hex) in the region $2 (WxH+X+Y) of the last screenshot.
@@ -66,24 +82,48 @@ await_colour() {
   done
   return 1
 }
+# The region of the cell in row $1, column $2: 8x16 pixels.
+cell() { echo "8x16+$((($2 - 1) * 8))+$((($1 - 1) * 16))"; }
+# Whether that cell of the last screenshot shows character code $3, light grey on black, pixel
+# for pixel as the glyph that the helper draws.
+cell_is() {
+  [ -s "$work/glyph$3.ppm" ] || "$helper" glyph "$3" >"$work/glyph$3.ppm"
+  convert "$work/shot.png" -crop "$(cell "$1" "$2")" +repage "$work/cell.png"
+  [ "$(compare -metric AE "$work/cell.png" "$work/glyph$3.ppm" null: 2>&1)" = 0 ]
+}
+# Takes screenshots until cell_is holds, for at most 10 s.
+await_cell() {
+  for _ in $(seq 100); do
+    shot && cell_is "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The code of character $1.
+ord() { printf '%d' "'$1"; }
+
+# Without a display: exit code 1 and the program's own message, and the sound device, which is
+# never opened, leaves no complaint of its sound library.
+message=$(cd "$work" && env -u DISPLAY ALSOFT_DRIVERS=null timeout 10 "$kova" 2>&1)
+code=$?
+[ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"
+[ "$message" = "kova: no X display (DISPLAY is not set)" ] || fail "without a display: $message"
 
 export DISPLAY
 start_xvfb || fail "Xvfb did not start"
 
 # No sound device: OpenAL Soft offers none when only an unknown backend is allowed.
-code=$(cd "$work" && ALSOFT_DRIVERS=no-such-backend timeout 10 "$kova" 2>/dev/null; echo $?)
+code=$(cd "$work" && ALSOFT_DRIVERS=no-such-backend timeout 10 "$kova" 2>"$work/kova.log"; echo $?)
 [ "$code" = 111 ] || fail "without a sound device the exit code is $code, not 111"
 
 # From here on OpenAL Soft's null output stands in for a sound device.
 export ALSOFT_DRIVERS=null
+# é on a key of its own, as on a keyboard that has it.
+"$helper" bind eacute || fail "cannot give é a key"
 
+# --- The start screen, keys at the three prompts of the opening dialogue, Ctrl+Break at one.
 # Started from another folder, the program moves to its own.
-cd "$work"
-"$kova" 2>"$work/kova.log" &
-kova_pid=$!
-pids+=("$kova_pid")
-wid=$(timeout 10 xdotool search --sync --name '^KOVA v3\.06' | head -1)
-[ -n "$wid" ] || fail "no window titled KOVA v3.06 within 10 s"
+start_kova
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes" ] ||
   fail "window title: $title"
@@ -91,8 +131,6 @@ title=$(xdotool getwindowname "$wid")
   fail "working folder $(readlink "/proc/$kova_pid/cwd"), not $(dirname "$kova")"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 640x400 ] || fail "window of $geometry pixels"
-# Without a window manager the window sits at -1,-1; bring all of it onto the screen.
-xdotool windowmove --sync "$wid" 0 0
 
 # The banner " KOVA_V3-06" in yellow on row 1: columns 2 to 11, all its pixels yellow.
 await_colour FFFF55 81x16+8+0 || fail "no yellow banner on row 1"
@@ -108,27 +146,88 @@ grey=$(count AAAAAA 232x16+8+32)
 [ "$(nonblack 232x16+8+32)" = "$grey" ] || fail "pixels of other colours in the sky prompt"
 
 # A typed digit appears in column 31 behind "? " (pixel rows above the text cursor's line).
-xdotool windowfocus --sync "$wid"
 xdotool type --delay 50 7
 await_colour AAAAAA 8x14+240+32 || fail "the typed 7 does not show in column 31"
 
-# The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0.
-"$close_window" "$wid" || fail "cannot send the window its close request"
+# Ctrl+H takes the 5 back and Ctrl+Enter does not end the entry: the 1 typed last follows the 7.
+# Keys arrive in the order typed, so once the 1 shows the others have been handled.
+xdotool type 5
+xdotool key ctrl+h ctrl+Return
+xdotool type 1
+await_cell 3 32 "$(ord 1)" || fail "typed 7 5 Ctrl+H Ctrl+Enter 1: no 1 in column 32 of row 3"
+[ "$(nonblack "$(cell 3 31)")" -gt 0 ] || fail "the 7 in column 31 has gone"
+[ "$(nonblack 8x14+256+32)" = 0 ] || fail "something in column 33 behind the 1"
+
+# Ctrl+M ends the entry as Enter does: the earth prompt follows on row 4.
+xdotool key ctrl+m
+await_colour AAAAAA 240x16+0+48 || fail "Ctrl+M did not end the sky entry"
+xdotool type 290
+xdotool key Return
+
+# The table-name prompt on row 6, the entry from column 39. Ctrl+I feeds blanks behind "ab" up to
+# the next multiple of 8 (6 blanks, columns 41 to 46); Ctrl+3 and Ctrl+Enter add nothing; é goes
+# in as code 130 of the code page and shows its glyph in column 47; x follows in column 48.
+await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6"
+xdotool type ab
+xdotool key ctrl+i ctrl+3 ctrl+Return
+xdotool type éx
+await_cell 6 48 "$(ord x)" ||
+  fail "typed a b Ctrl+I Ctrl+3 Ctrl+Enter é x: no x in column 48 of row 6"
+cell_is 6 39 "$(ord a)" && cell_is 6 40 "$(ord b)" || fail "no ab in columns 39 and 40"
+[ "$(nonblack 48x16+320+80)" = 0 ] || fail "columns 41 to 46 are not blank"
+cell_is 6 47 130 || fail "column 47 does not show the glyph of code 130 (é)"
+
+# Ctrl+Break while the entry waits ends the program at once: exit code 0, no message.
+xdotool key ctrl+Break
+wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at a prompt"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at a prompt"
+[ -s "$work/kova.log" ] && fail "a message after Ctrl+Break"
+
+# --- Ctrl+Break at the end prompt. A far-field table whose first two azimuths lie 2 degrees apart
+# ends the program through the end prompt at once (the resolution is checked first): twelve
+# lines of head, then data lines 13 and 14.
+{
+  for n in $(seq 12); do echo "head line $n"; done
+  echo "  0   -90.0 -28.47  -3.48     -3.47"
+  echo "  2   -90.0 -28.47  -3.48     -3.47"
+} >"$work/coarse.txt"
+start_kova
+# Typed during the start-up pause, these wait in the keyboard queue for the two entries.
+xdotool type 10
+xdotool key Return
+xdotool type 290
+xdotool key Return
+await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6 (second run)"
+xdotool type "$work/coarse.txt"
+xdotool key Return
+# "Press any key to continue" in light grey in row 25, columns 1 to 25.
+await_colour AAAAAA 200x16+0+384 || fail "no end prompt on row 25"
+xdotool key ctrl+Break
+wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end prompt"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at the end prompt"
+
+# --- The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0.
+start_kova
+await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3 (third run)"
+"$helper" close "$wid" || fail "cannot send the window its close request"
 wait_exit 10 "$kova_pid" || fail "still running 10 s after the window was closed"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
 
-# Ctrl+C in the terminal that started it (SIGINT) is a close request too: files closed, code 0.
+# --- Ctrl+C in the terminal that started it (SIGINT) is a close request too: files closed, code 0.
 "$kova" 2>"$work/kova.log" &
 kova_pid=$!
 pids+=("$kova_pid")
-timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no second window"
+timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no window for SIGINT"
 kill -INT "$kova_pid"
 wait_exit 10 "$kova_pid" || fail "still running 10 s after SIGINT"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after SIGINT"
 
-# A display without OpenGL (GLX) ends the program with exit code 1.
+# A display without OpenGL (GLX) ends the program with exit code 1 and the program's message.
 start_xvfb -extension GLX || fail "the second Xvfb did not start"
-code=$(timeout 10 "$kova" 2>/dev/null; echo $?)
+message=$(timeout 10 "$kova" 2>&1)
+code=$?
 [ "$code" = 1 ] || fail "without OpenGL the exit code is $code, not 1"
+[ "$message" = "kova: the X display $DISPLAY offers no OpenGL (GLX)" ] ||
+  fail "without OpenGL: $message"
 
 echo "window test passed"
