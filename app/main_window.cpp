@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/main_routine.hpp"
+#include "console/files.hpp"
 #include "console/program_folder.hpp"
 #include "console/sound/tone.hpp"
 #include "console/window/window.hpp"
 
 int main(int argc, char** argv) {
+  kova::console::ignore_write_signals();
   // The display first: without one the program ends before the sound device is opened.
   if (!kova::console::window::open_display(argc, argv)) return 1;
 

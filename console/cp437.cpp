@@ -76,4 +76,4 @@ std::optional<std::uint8_t> upper_cp437_code(char32_t code_point) {
   return std::nullopt;
 }
 
-}  // namespace kova::console::tty
+}  // namespace kova::console

@@ -20,4 +20,4 @@ std::string cp437_to_utf8(std::string_view bytes);
 // The code 128..255 whose glyph is `code_point`; none for ASCII or a glyph the page lacks.
 std::optional<std::uint8_t> upper_cp437_code(char32_t code_point);
 
-}  // namespace kova::console::tty
+}  // namespace kova::console

@@ -11,6 +11,7 @@
 #include <exception>
 #include <thread>
 
+#include "console/stop_guard.hpp"
 #include "console/window/frame.hpp"
 #include "console/window/keys.hpp"
 #include "console/window/x_server.hpp"
@@ -57,6 +58,7 @@ struct Session {
 
   WindowHost host;
   Console con{host};
+  StopGuard guard{con.keyboard(), nullptr};  // a window needs no last words
   std::thread program;
   std::atomic<bool> program_done{false};
   int exit_code = 0;  // written by the program thread before program_done
@@ -225,6 +227,7 @@ void run_program(Session& s, const Program& program) {
     std::fprintf(stderr, "kova: the program ended on an unhandled error\n");
     s.exit_code = 1;
   }
+  s.guard.program_ended();
   s.program_done.store(true);
 }
 
