@@ -1,8 +1,25 @@
 #include "console/keyboard.hpp"
 
+#include <array>
 #include <chrono>
+#include <string_view>
+#include <utility>
 
 namespace kova::console {
+
+std::optional<std::uint8_t> alt_scan_code(char c) {
+  // The letter keys row by row, each row's scan codes running from its first key.
+  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> kRows = {
+      {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(scan::kAlt1 + (c - '1'));
+  if (c == '0') return static_cast<std::uint8_t>(scan::kAlt1 + 9);
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const auto& [letters, first] : kRows) {
+    const auto at = letters.find(c);
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(first + at);
+  }
+  return std::nullopt;
+}
 
 bool Keyboard::push(Key key) {
   {

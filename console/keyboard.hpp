@@ -39,6 +39,10 @@ inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kR
 inline constexpr std::uint8_t kKeypad5 = 76, kCtrlDelete = 147, kCtrlTab = 148, kAlt1 = 120;
 }  // namespace scan
 
+// The extended key of Alt with a letter (either case) or a digit of the main keys: the key's
+// PC scan code; none for any other character.
+std::optional<std::uint8_t> alt_scan_code(char c);
+
 class Keyboard {
  public:
   static constexpr std::size_t kCapacity = 15;

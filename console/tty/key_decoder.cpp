@@ -84,20 +84,6 @@ std::uint8_t with_modifier(const ScanSet& key, int m) {
   return key.plain;
 }
 
-// Alt with a letter or a digit gives the key's scan code alone.
-std::optional<std::uint8_t> alt_scan(char c) {
-  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> kRows = {
-      {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (const auto& [letters, first] : kRows) {
-    const auto at = letters.find(c);
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(first + at);
-  }
-  return std::nullopt;
-}
-
 // "ESC [ ..." from its start: parameter bytes, intermediate bytes, one final byte.
 Used decode_csi(std::string_view in, Events& out) {
   if (in.size() > 2 && in[2] == '[') {  // the Linux console's F1..F5: ESC [ [ A..E
@@ -149,7 +135,7 @@ Used decode_csi(std::string_view in, Events& out) {
 Used decode_ss3(std::string_view in, Events& out) {
   const char x = in[2];
   if (x < 0x40 || x > 0x7E) {  // not a sequence after all: Alt+O, then x anew
-    push_scan(out, *alt_scan('O'));
+    push_scan(out, *alt_scan_code('O'));
     return 2;
   }
   if (x == 'M') {
@@ -185,7 +171,7 @@ Used decode_escape(std::string_view in, bool timed_out, Events& out) {
   }
   // Alt with a key: a letter or a digit gives an extended key; Alt+Enter and Alt with
   // punctuation give none.
-  if (auto scan_code = alt_scan(c)) push_scan(out, *scan_code);
+  if (auto scan_code = alt_scan_code(c)) push_scan(out, *scan_code);
   return 2;
 }
 

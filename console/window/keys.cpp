@@ -129,20 +129,14 @@ KeyEvent plain(unsigned long ks, Modifiers held) {
   return none();
 }
 
-// PC scan codes of the letter keys, A to Z: Alt with a letter gives code 0 and this.
-constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 // Alt with a letter or a digit of the main keys gives an extended key, Alt+Enter switches to
 // and from full screen, Alt with anything else gives nothing.
 KeyEvent with_alt(unsigned long ks) {
   if (is_enter(ks)) return {KeyEvent::Kind::kToggleFullScreen, {}};
-  if (ks >= XK_a && ks <= XK_z) return extended(kLetterScan[ks - XK_a]);
-  if (ks >= XK_A && ks <= XK_Z) return extended(kLetterScan[ks - XK_A]);
-  if (ks >= XK_1 && ks <= XK_9) {
-    return extended(static_cast<std::uint8_t>(scan::kAlt1 + (ks - XK_1)));
+  // The keysyms of letters and digits are their ASCII codes.
+  if (is_letter(ks) || (ks >= XK_0 && ks <= XK_9)) {
+    if (const auto scan_code = alt_scan_code(static_cast<char>(ks))) return extended(*scan_code);
   }
-  if (ks == XK_0) return extended(scan::kAlt1 + 9);
   return none();
 }
 
