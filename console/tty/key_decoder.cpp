@@ -222,7 +222,7 @@ void KeyDecoder::feed(std::string_view bytes, double now, std::vector<InputEvent
 
 void KeyDecoder::tick(double now, std::vector<InputEvent>& out) {
   if (now - last_byte_time_ < kEscapeTimeout) return;
-  skipping_ = false;  // an over-long sequence that never finished gives no key
+  skipping_.reset();  // an over-long sequence that never finished gives no key
   if (!pending_.empty()) decode(true, out);
 }
 
@@ -231,30 +231,50 @@ std::optional<double> KeyDecoder::time_left(double now) const {
   return std::max(0.0, last_byte_time_ + kEscapeTimeout - now);
 }
 
+std::size_t KeyDecoder::csi_body_end(std::string_view in, std::size_t at, CsiPart& part) {
+  if (part == CsiPart::kParameters) {
+    while (at < in.size() && in[at] >= 0x30 && in[at] <= 0x3F) ++at;
+    if (at == in.size()) return at;
+    part = CsiPart::kIntermediates;
+  }
+  while (at < in.size() && in[at] >= 0x20 && in[at] <= 0x2F) ++at;
+  return at;
+}
+
 void KeyDecoder::skip_long_sequence() {
-  std::size_t at = 0;
-  // Parameter and intermediate bytes, then the final byte; any other byte is decoded anew.
-  while (at < pending_.size() && pending_[at] >= 0x20 && pending_[at] <= 0x3F) ++at;
-  if (at < pending_.size()) {
-    skipping_ = false;
-    if (pending_[at] >= 0x40 && pending_[at] <= 0x7E) ++at;
+  const std::size_t end = csi_body_end(pending_, 0, *skipping_);
+  std::size_t at = end;
+  if (end < pending_.size()) {
+    skipping_.reset();
+    // Its final byte ends it; any other byte breaks it off and is decoded anew.
+    if (pending_[end] >= 0x40 && pending_[end] <= 0x7E) ++at;
   }
   pending_.erase(0, at);
 }
 
+// A control sequence longer than any key's gives no key, however its bytes arrive: whole, it is
+// passed over here; unfinished, it is skipped as the rest of it comes.
 void KeyDecoder::decode(bool timed_out, std::vector<InputEvent>& out) {
   if (skipping_) skip_long_sequence();
   std::size_t at = 0;
   while (at < pending_.size()) {
-    const Used used = decode_one(std::string_view(pending_).substr(at), timed_out, out);
-    if (!used) {
-      // Only an escape sequence can wait that long for its end.
-      if (pending_.size() - at > kLongestSequence) {
-        skipping_ = true;
-        at = pending_.size();
+    const std::string_view rest = std::string_view(pending_).substr(at);
+    if (rest.size() > 2 && rest[0] == kEsc && rest[1] == '[' && rest[2] != '[') {
+      CsiPart part = CsiPart::kParameters;
+      const std::size_t end = csi_body_end(rest, 2, part);
+      if (end >= kLongestSequence) {  // with its final byte, longer than the longest
+        if (end == rest.size()) {
+          skipping_ = part;
+          at = pending_.size();
+          break;
+        }
+        at += end;
+        if (rest[end] >= 0x40 && rest[end] <= 0x7E) ++at;
+        continue;
       }
-      break;
     }
+    const Used used = decode_one(rest, timed_out, out);
+    if (!used) break;
     at += *used;
   }
   pending_.erase(0, at);

@@ -28,8 +28,9 @@ class KeyDecoder {
   // A terminal sends an escape sequence in one write, so its bytes arrive together; nobody types
   // Esc and a further key within this time. An Esc still alone after it is the Esc key.
   static constexpr double kEscapeTimeout = 0.05;
-  // No key's sequence comes near this length. An unfinished one that grows beyond it is skipped
-  // up to its final byte as it arrives, rather than kept and decoded again with every read.
+  // No key's sequence comes near this length (in bytes, Esc and final byte included). A longer
+  // one gives no key: it is skipped up to its final byte as it arrives, rather than kept and
+  // decoded again with every read.
   static constexpr std::size_t kLongestSequence = 256;
 
   // Decodes the bytes read at `now` (seconds on a steady clock), appending the events they
@@ -41,12 +42,19 @@ class KeyDecoder {
   std::optional<double> time_left(double now) const;
 
  private:
+  // The parts of a control sequence "ESC [": parameter bytes, then intermediate bytes, then
+  // one final byte.
+  enum class CsiPart { kParameters, kIntermediates };
+
   void decode(bool timed_out, std::vector<InputEvent>& out);
   // Takes the bytes of an over-long sequence from the start of pending_, up to its final byte.
   void skip_long_sequence();
+  // Where the parameter and intermediate bytes from `at` on end, `part` being the part `at`
+  // stands in; `part` becomes the part at the end.
+  static std::size_t csi_body_end(std::string_view in, std::size_t at, CsiPart& part);
 
   std::string pending_;
-  bool skipping_ = false;  // inside an over-long sequence, its bytes so far dropped
+  std::optional<CsiPart> skipping_;  // inside an over-long sequence, its bytes so far dropped
   double last_byte_time_ = 0;
 };
 

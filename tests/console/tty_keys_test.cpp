@@ -210,10 +210,23 @@ TEST(TtyKeyDecoderTest, OverLongSequenceIsSkippedToItsEnd) {
   d.feed("x", 1, out);
   EXPECT_EQ(out, Events{ch('x')});
 
-  // One just short of the limit is still a key.
-  out.clear();
-  d.feed("\x1b[" + std::string(KeyDecoder::kLongestSequence - 3, '1') + ";5D", 2, out);
-  EXPECT_EQ(out, Events{ext(115)});
+  // A sequence of the longest length is still a key, one byte more is none: whole or in pieces.
+  const std::string longest =
+      "\x1b[" + std::string(KeyDecoder::kLongestSequence - 5, '1') + ";5D";
+  ASSERT_EQ(longest.size(), KeyDecoder::kLongestSequence);
+  EXPECT_EQ(decode_all(longest), Events{ext(115)});
+  const std::string longer = "\x1b[1" + longest.substr(2);
+  EXPECT_EQ(decode_all(longer), Events{});
+  for (const std::size_t split : {std::size_t{3}, longest.size() - 1}) {
+    out.clear();
+    d.feed(longest.substr(0, split), 2, out);
+    d.feed(longest.substr(split), 2, out);
+    EXPECT_EQ(out, Events{ext(115)}) << split;
+    out.clear();
+    d.feed(longer.substr(0, split), 2, out);
+    d.feed(longer.substr(split), 2, out);
+    EXPECT_EQ(out, Events{}) << split;
+  }
 }
 
 }  // namespace
