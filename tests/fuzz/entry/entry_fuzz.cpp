@@ -7,6 +7,7 @@
 // Depends on input_from_keyboard of console/entry.hpp.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,7 @@ std::optional<std::string> after_key(EntryKind kind, std::string text, Key key) 
   switch (key.code) {
     case 13:
       return std::nullopt;
-    case 7:
+    case 7:  // Ctrl+G, a pause, and the codes the entry ignores
     case 10:
     case 11:
     case 12:
