@@ -11,6 +11,9 @@ packages=(
   freeglut3-dev libglew-dev libopenal-dev zlib1g-dev libx11-dev console-data locales
   # The window test: a virtual X server with software OpenGL, key and screenshot tools.
   xvfb libgl1-mesa-dri xdotool imagemagick
+  # The reliability checks: clang with its sanitizer and libFuzzer runtimes, and the symbolizer
+  # that names the lines in their reports.
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -10,44 +10,12 @@
 #include <vector>
 
 #include "pattern/rotation_file.hpp"
+#include "support/field_rule.hpp"
 
 namespace kova::pattern {
 namespace {
 
-struct FieldRecord {
-  std::string text;
-  std::size_t end;  // the offset after the record and what ended it
-};
-
-// The records of `bytes` by the field rule of the console's field input, as a plain loop over
-// the characters: a Ctrl-Z ends the text; blanks and tabs before a record are skipped; a quoted
-// record runs to the next quote; any other runs to a comma or line end and loses its trailing
-// blanks and tabs; a comma or a line end (CR, LF, CR LF, LF CR) is taken after it. At most
-// `count` records, fewer when the text ends before.
-std::vector<FieldRecord> field_records(std::string_view bytes, std::size_t count) {
-  const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
-  const auto ends_field = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
-  std::vector<FieldRecord> records;
-  std::size_t pos = 0;
-  while (records.size() < count) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    if (pos == text.size()) break;
-    std::string record;
-    if (text[pos] == '"') {
-      for (++pos; pos < text.size() && text[pos] != '"'; ++pos) record += text[pos];
-      while (pos < text.size() && !ends_field(text[pos])) ++pos;
-    } else {
-      for (; pos < text.size() && !ends_field(text[pos]); ++pos) record += text[pos];
-      while (!record.empty() && (record.back() == ' ' || record.back() == '\t')) record.pop_back();
-    }
-    if (pos < text.size()) {
-      const char end = text[pos++];
-      if (end != ',' && pos < text.size() && text[pos] == (end == '\r' ? '\n' : '\r')) ++pos;
-    }
-    records.push_back({record, pos});
-  }
-  return records;
-}
+using test::field_records;
 
 // An index as the blocks leave it: the bytes of a 64-bit integer in a slot of the table.
 std::int64_t index_in(double slot) {
@@ -57,8 +25,8 @@ std::int64_t index_in(double slot) {
 }
 
 // Characters 14 to 22 of a record converted as the reader's general path does.
-std::int32_t index_of(const std::string& record) {
-  return source_index(record.size() > 13 ? std::string_view(record).substr(13, 9) : "");
+std::int32_t index_of(std::string_view record) {
+  return source_index(record.size() > 13 ? record.substr(13, 9) : "");
 }
 
 // Eight records of 22 characters each with its line end: the bodies hold every kind of
