@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "pattern/record_blocks.hpp"
 #include "support/pattern_fixtures.hpp"
 #include "support/run.hpp"
 
@@ -43,12 +46,30 @@ struct Rotation {
   }
 };
 
-TEST(RotationFileTest, NameFromTheAlphaDigits) {
+// Each way of reading records of the usual shape that this processor has, end to end.
+class RotationFileTest : public testing::TestWithParam<RecordBlocks> {
+ protected:
+  void SetUp() override {
+    if (!use_record_blocks(GetParam())) GTEST_SKIP() << "not on this processor";
+  }
+  void TearDown() override { use_record_blocks(best_record_blocks()); }
+};
+
+std::string way_name(RecordBlocks way) {
+  return way == RecordBlocks::kNone ? "OneByOne" : way == RecordBlocks::kAvx2 ? "Avx2" : "Avx512";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RotationFileTest,
+                         testing::Values(RecordBlocks::kNone, RecordBlocks::kAvx2,
+                                         RecordBlocks::kAvx512),
+                         [](const auto& way) { return way_name(way.param); });
+
+TEST(RotationFileNameTest, NameFromTheAlphaDigits) {
   EXPECT_EQ(rotation_file_name("00"), "FFstep1_phi2_theta2_basic_00_V2-0.txt");
   EXPECT_EQ(rotation_file_name("90"), "FFstep1_phi2_theta2_basic_90_V2-0.txt");
 }
 
-TEST(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
+TEST_P(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
   Rotation r;
   test::RotationFile file;
   file.index_text = [](std::int32_t i) {  // the reverse order, to see each record used
@@ -64,7 +85,7 @@ TEST(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
   EXPECT_EQ(out.label, 210);
 }
 
-TEST(RotationFileTest, IndexTexts) {
+TEST_P(RotationFileTest, IndexTexts) {
   struct Case {
     std::string record;  // the whole record of target 1
     std::int64_t source;
@@ -107,7 +128,7 @@ TEST(RotationFileTest, IndexTexts) {
   }
 }
 
-TEST(RotationFileTest, CommasSplitALineIntoRecords) {
+TEST_P(RotationFileTest, CommasSplitALineIntoRecords) {
   Rotation r;
   test::RotationFile file;
   file.records = kSampleCount - 1;  // one line fewer, since the first holds two records
@@ -124,30 +145,66 @@ TEST(RotationFileTest, CommasSplitALineIntoRecords) {
   EXPECT_EQ(r.source(kSampleCount), 1);
 }
 
-TEST(RotationFileTest, LineEndsOfEveryKind) {
-  for (const std::string end : {"\n", "\r", "\n\r"}) {
+// The reverse of the identity, so that each record is seen to reach its own target.
+std::string reverse_record(std::int32_t i) {
+  char line[32];
+  std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", kSampleCount + 1 - i);
+  return line;
+}
+
+TEST_P(RotationFileTest, LineEndsOfEveryKind) {
+  for (const std::string end : {"\r\n", "\n", "\r", "\n\r"}) {
     Rotation r;
-    test::RotationFile file;
-    file.records = 1;
     std::string text;
-    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
-      char line[32];
-      std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", i);
-      text += line + end;
-    }
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) text += reverse_record(i) + end;
     test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
-    ASSERT_FALSE(r.read().error);
-    EXPECT_EQ(r.source(kSampleCount), kSampleCount);
+    ASSERT_FALSE(r.read().error) << end.size();
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
+      ASSERT_EQ(r.source(i), kSampleCount + 1 - i) << end.size() << ' ' << i;
+    }
   }
 }
 
-// Records of many layouts, in short and in long runs, so that records are read in blocks,
-// straight from the buffer and through the field input, and the layouts change at every kind
-// of place (the buffer's ends included). Each record names a source index that the test knows.
-class RecordLayoutsTest : public testing::TestWithParam<std::uint32_t> {};
+// A line end alone takes the other one after it as its pair: LF then CR is one line end, and
+// LF then CR LF a line end and an empty record (and the same with CR and LF swapped). Such
+// pairs stand among records that are otherwise read in blocks, at every place of a block.
+TEST_P(RotationFileTest, LineEndsThatPairWithTheNextByte) {
+  for (const std::string end : {"\n", "\r"}) {
+    const std::string other = end == "\n" ? "\r" : "\n";
+    Rotation r;
+    std::string text;
+    std::vector<std::int32_t> expected{0};  // expected[i]: the source of target i
+    for (std::int32_t k = 1; expected.size() <= static_cast<std::size_t>(kSampleCount); ++k) {
+      text += reverse_record(k) + end;
+      expected.push_back(kSampleCount + 1 - k);
+      if (k % 7 == 3) {
+        text += other;  // the pair of the line end: no record
+      } else if (k % 11 == 5) {
+        text += other + end;  // the pair, then a line end alone: an empty record
+        expected.push_back(0);
+      }
+    }
+    test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
+    ASSERT_FALSE(r.read().error) << end.size();
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
+      ASSERT_EQ(r.source(i), expected[i]) << (end == "\n" ? "LF " : "CR ") << i;
+    }
+  }
+}
+
+// Records of many layouts, in short and in long runs, so that records are read in blocks, one
+// by one and by the field rule, and the layouts change at every kind of place (the buffer's ends
+// included). Each record names a source index that the test knows.
+class RecordLayoutsTest : public testing::TestWithParam<std::tuple<RecordBlocks, std::uint32_t>> {
+ protected:
+  void SetUp() override {
+    if (!use_record_blocks(std::get<0>(GetParam()))) GTEST_SKIP() << "not on this processor";
+  }
+  void TearDown() override { use_record_blocks(best_record_blocks()); }
+};
 
 TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
-  const std::uint32_t longest_run = GetParam();
+  const std::uint32_t longest_run = std::get<1>(GetParam());
   const auto pad = [](std::int32_t index, int width) {
     char text[32];
     std::snprintf(text, sizeof text, "%*d", width, index);
@@ -245,13 +302,20 @@ TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
   for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), expected[i]) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(RunsOfUpTo, RecordLayoutsTest, testing::Values(40, 3000));
+INSTANTIATE_TEST_SUITE_P(RunsOfUpTo, RecordLayoutsTest,
+                         testing::Combine(testing::Values(RecordBlocks::kNone, RecordBlocks::kAvx2,
+                                                          RecordBlocks::kAvx512),
+                                          testing::Values(40, 3000)),
+                         [](const auto& test) {
+                           return way_name(std::get<0>(test.param)) +
+                                  std::to_string(std::get<1>(test.param));
+                         });
 
-// A Ctrl-Z ends the file wherever it stands, also inside a record or just after one, in the
-// middle of a read block and at its first byte, among records that are read in blocks (CR LF)
-// and among records read one by one (LF): nothing behind it is read, although every record
-// there is whole.
-TEST(RotationFileTest, CtrlZEndsTheFile) {
+// A Ctrl-Z ends the file wherever it stands, also inside a record or just after one (where it
+// is the byte after a line end alone), in the middle of a read block and at its first byte,
+// among records of 24 and of 23 bytes (CR LF and LF): nothing behind it is read, although
+// every record there is whole.
+TEST_P(RotationFileTest, CtrlZEndsTheFile) {
   for (const std::string line_end : {"\r\n", "\n"}) {
     const std::size_t length = 22 + line_end.size();
     struct Case {
@@ -300,7 +364,7 @@ TEST(RotationFileTest, CtrlZEndsTheFile) {
   }
 }
 
-TEST(RotationFileTest, RecordCountAndIndexRange) {
+TEST_P(RotationFileTest, RecordCountAndIndexRange) {
   struct Case {
     const char* what;
     std::int32_t records;
@@ -339,7 +403,7 @@ TEST(RotationFileTest, RecordCountAndIndexRange) {
   }
 }
 
-TEST(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
+TEST_P(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
   Rotation r;
   const auto out = r.read("05");
   EXPECT_EQ(out.error, console::kFileNotFound);
@@ -347,7 +411,7 @@ TEST(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
   EXPECT_EQ(out.label, 200);
 }
 
-TEST(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
+TEST_P(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
   Rotation r;
   test::write_rotation_file(r.folder.path(), 0);
   r.h.con.keyboard().request_close();
@@ -359,7 +423,7 @@ TEST(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
 
 // A close request that comes while the file is read (here with the second read of the file)
 // ends the reading at the next record: the records read until then are copied, no other.
-TEST(RotationFileTest, CloseRequestWhileReading) {
+TEST_P(RotationFileTest, CloseRequestWhileReading) {
   class ClosingReads : public console::FileSystem {
    public:
     explicit ClosingReads(console::Console& con) : con_(con) {}
