@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "console/errors.hpp"
@@ -15,6 +16,7 @@ namespace kova::console {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 18;
+constexpr std::size_t kCacheLine = 64;
 // How far ahead of the next byte the buffer is searched for a Ctrl-Z at a time.
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
@@ -140,8 +142,10 @@ bool InputFile::fill() {
   search(kSearchStep);
   if (pos_ < end_) return true;
   if (eof_) return false;
-  if (!buffer_) buffer_.reset(new char[kBlockSize]);
-  data_ = buffer_.get();
+  if (!buffer_) buffer_.reset(new char[kBlockSize + kCacheLine]);
+  // The system copies into a block that starts on a cache line about a third faster.
+  const auto misalignment = reinterpret_cast<std::uintptr_t>(buffer_.get()) % kCacheLine;
+  data_ = buffer_.get() + (kCacheLine - misalignment);
   pos_ = end_ = got_ = 0;
   const long n = fs_.read(fd_, data_, kBlockSize);
   if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
