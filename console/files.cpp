@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +68,24 @@ bool FileSystem::is_directory(int fd) {
 bool FileSystem::directory_exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void read_ahead(const std::string& path) {
+  // Without waiting for a FIFO or a device to open, and without taking a terminal on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // A file whose first and last bytes are in the cache already, as after a recent reading,
+    // is passed over: the advice would walk all of its cache for nothing. A byte read with
+    // RWF_NOWAIT comes only from the cache.
+    char byte;
+    iovec one{&byte, 1};
+    const bool cached = ::preadv2(fd, &one, 1, 0, RWF_NOWAIT) == 1 &&
+                        ::preadv2(fd, &one, 1, st.st_size - 1, RWF_NOWAIT) == 1;
+    if (!cached) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  }
+  ::close(fd);
 }
 
 // --- Mapping the system's reasons onto the runtime's numbers.

@@ -118,4 +118,8 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
   files.close(kFile);
 }
 
+void read_ahead_rotation_file(const std::string& alpha_text) {
+  console::read_ahead(console::system_path(rotation_file_name(alpha_text)));
+}
+
 }  // namespace kova::pattern

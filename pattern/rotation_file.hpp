@@ -38,4 +38,9 @@ std::int32_t source_index(std::string_view index_text);
 void read_rotation_file(console::Console& con, const std::string& alpha_text,
                         const SampleTable& linear, SampleTable& rotated);
 
+// Asks the system to read the rotation file of alpha_text into its cache while another alpha is
+// computed. It never waits or fails; the reading of that file later fails, if at all, as it
+// would have without it.
+void read_ahead_rotation_file(const std::string& alpha_text);
+
 }  // namespace kova::pattern

@@ -1,7 +1,9 @@
 #include "pattern/rotation_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -450,6 +452,81 @@ TEST_P(RotationFileTest, CloseRequestWhileReading) {
   for (std::int32_t i = copied + 1; i <= kSampleCount; ++i) {
     ASSERT_EQ(r.st->rotated_gain_table[i], 0.0) << i;
   }
+}
+
+// The file of an alpha read ahead while another one is computed: the hint neither fails nor
+// waits, whatever stands under the name, and the reading of that alpha later meets whatever
+// stands there then, with exactly the outcome it has without the hint.
+TEST(ReadAheadTest, TheReadingLaterFailsAsItWouldHaveWithoutIt) {
+  using Step = std::function<void(Rotation&)>;
+  const auto file_path = [](Rotation& r) { return r.folder.path() / test::rotation_file_name(0); };
+  const Step nothing = [](Rotation&) {};
+  const Step identity = [](Rotation& r) { test::write_rotation_file(r.folder.path(), 0); };
+  struct Case {
+    const char* what;
+    Step before, between;  // the hint comes between them
+    std::optional<int> error;
+    int statement;
+    double label;
+  };
+  const Case cases[] = {
+      {"no file", nothing, nothing, console::kFileNotFound, 774, 200},
+      {"removed after the hint", identity,
+       [&](Rotation& r) { std::filesystem::remove(file_path(r)); }, console::kFileNotFound, 774,
+       200},
+      {"cut short after the hint", identity,
+       [](Rotation& r) {
+         test::RotationFile short_file;
+         short_file.records = kSampleCount - 1;
+         test::write_rotation_file(r.folder.path(), 0, short_file);
+       },
+       console::kInputPastEnd, 776, 210},
+      {"an index outside after the hint", identity,
+       [](Rotation& r) {
+         test::RotationFile bad;
+         bad.record = [](std::int32_t i) {
+           char line[32];
+           std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", i == 100 ? 70000 : i);
+           return std::string(line);
+         };
+         test::write_rotation_file(r.folder.path(), 0, bad);
+       },
+       console::kSubscriptOutOfRange, 779, 210},
+      {"written after the hint", nothing, identity, {}, 779, 210},
+      {"empty", [&](Rotation& r) { test::write_lines(file_path(r), {}, ""); }, nothing,
+       console::kInputPastEnd, 776, 210},
+      // Whatever the opening gives for a folder, the hint changes nothing of it.
+      {"a folder", [&](Rotation& r) { std::filesystem::create_directory(file_path(r)); }, nothing,
+       console::kPermissionDenied, 774, 200},
+  };
+  for (const auto& c : cases) {
+    std::optional<test::Outcome> outcomes[2];
+    for (const bool hinted : {false, true}) {
+      Rotation r;
+      c.before(r);
+      if (hinted) read_ahead_rotation_file("00");
+      c.between(r);
+      outcomes[hinted] = r.read();
+      if (!c.error) {
+        for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), i) << c.what;
+      }
+    }
+    for (const auto& out : outcomes) {
+      EXPECT_EQ(out->error, c.error) << c.what;
+      EXPECT_EQ(out->statement, c.statement) << c.what;
+      EXPECT_EQ(out->label, c.label) << c.what;
+      EXPECT_FALSE(out->end) << c.what;
+    }
+  }
+}
+
+// A FIFO under the name, which nothing writes: opening it to read would wait for a writer.
+TEST(ReadAheadTest, AFifoIsNotWaitedFor) {
+  test::TempFolder folder;
+  test::WorkingDirectory cwd(folder.path());
+  ASSERT_EQ(::mkfifo(test::rotation_file_name(0).c_str(), 0600), 0);
+  read_ahead_rotation_file("00");  // returns at once
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / test::rotation_file_name(0)));
 }
 
 TEST(SourceIndexTest, RoundsHalfToEvenThroughALowWord) {
