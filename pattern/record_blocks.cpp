@@ -115,8 +115,9 @@ void put_index(std::int64_t* slot, std::int64_t index) {
 }
 
 // Where a reading stands: the bytes left, the next index, and how many records may still be
-// taken. Each way moves it past the records it takes; the ways keep it in registers, since
-// their stores of indices might change it for the compiler.
+// taken. Each way moves it past the records it takes; the ways keep it, and the stride, in
+// registers, since their stores of indices might change them for the compiler (a reload of the
+// stride in the loop costs the wide blocks a tenth of their time).
 struct Cursor {
   const char* p;
   std::size_t size;
@@ -274,6 +275,7 @@ constexpr std::array<Blocks, kLineEnds.size()> kBlocks = {
 
 [[gnu::target("avx2")]] void blocks_avx2(Cursor& at, const Blocks& b) {
   const __m256i ones = _mm256_set1_epi8(-1);
+  const std::size_t stride = b.stride;
   Cursor c = at;
   while (c.left >= static_cast<std::int32_t>(kBlockRecords) && c.size >= kBlockBytes) {
     const char* p = c.p;
@@ -282,8 +284,8 @@ constexpr std::array<Blocks, kLineEnds.size()> kBlocks = {
                          accepted_32(p, b.block, 64));
     // Characters 15 to 22 of the four records, one record per 64-bit lane, the first character
     // in the low byte.
-    const auto digits = [p, &b](std::size_t r) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + r * b.stride + kDigits));
+    const auto digits = [p, stride](std::size_t r) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + r * stride + kDigits));
     };
     const __m256i text =
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(digits(0), digits(1))),
@@ -303,7 +305,7 @@ constexpr std::array<Blocks, kLineEnds.size()> kBlocks = {
     if (!_mm256_testc_si256(accepted, ones) || !_mm256_testz_si256(refused, ones)) break;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(c.index),
                         _mm256_cvtepi32_epi64(_mm256_castsi256_si128(value)));
-    c.take(kBlockRecords, b.stride);
+    c.take(kBlockRecords, stride);
   }
   at = c;
 }
@@ -339,6 +341,7 @@ constexpr __mmask64 kLastThreeRecords = ~std::uint64_t{0} << 40;
     wide.span[k] = _mm512_load_si512(b.wide.span.data() + 64 * k);
     wide.other[k] = _mm512_load_si512(b.wide.other.data() + 64 * k);
   }
+  const std::size_t stride = b.stride;
   Cursor c = at;
   while (c.left >= static_cast<std::int32_t>(kWideRecords) && c.size >= kWideBytes) {
     const char* p = c.p;
@@ -365,7 +368,7 @@ constexpr __mmask64 kLastThreeRecords = ~std::uint64_t{0} << 40;
     const __mmask8 outside = _mm512_cmpgt_epu64_mask(value, _mm512_set1_epi64(kSampleCount));
     if (accepted != ~__mmask64{0} || misplaced_blanks || outside != 0) break;
     _mm512_storeu_si512(c.index, value);
-    c.take(kWideRecords, b.stride);
+    c.take(kWideRecords, stride);
   }
   at = c;
 }
