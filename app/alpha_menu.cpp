@@ -1,6 +1,7 @@
 #include "app/alpha_menu.hpp"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "console/dialogue.hpp"
@@ -53,15 +54,19 @@ void page_top(Console& con, ProgramState& st) {
   page_head(con, st);
 }
 
-void compute_row(Console& con, ProgramState& st, int alpha) {
+// The row of `alpha` on a page whose rows run up to `last` in steps of `step`: the next row's
+// rotation file is read ahead meanwhile.
+void compute_row(Console& con, ProgramState& st, int alpha, int last, int step) {
   st.current_alpha = static_cast<std::int16_t>(alpha);
-  model::compute_alpha(con, st, st, st.sky_temperature, st.earth_temperature);
+  const std::optional<std::int16_t> next =
+      alpha + step <= last ? std::optional(static_cast<std::int16_t>(alpha + step)) : std::nullopt;
+  model::compute_alpha(con, st, st, st.sky_temperature, st.earth_temperature, next);
 }
 
 // Choice 1: one page of alpha 0, 5, ... 90, without a beep.
 void pages_every_5_degrees(Console& con, ProgramState& st) {
   page_top(con, st);
-  for (int alpha = 0; alpha <= 90; alpha += 5) compute_row(con, st, alpha);
+  for (int alpha = 0; alpha <= 90; alpha += 5) compute_row(con, st, alpha, 90, 5);
   report::page_footer(con, false);
 }
 
@@ -90,11 +95,14 @@ void pages_of_range(Console& con, ProgramState& st) {
     const int first = st.range_first + kRowsPerPage * page_index;
     page_top(con, st);
     if (left <= kRowsPerPage) {
-      for (int alpha = first; alpha <= st.range_last; ++alpha) compute_row(con, st, alpha);
+      for (int alpha = first; alpha <= st.range_last; ++alpha) {
+        compute_row(con, st, alpha, st.range_last, 1);
+      }
       report::page_footer(con, true);
       return;
     }
-    for (int alpha = first; alpha <= first + kRowsPerPage - 1; ++alpha) compute_row(con, st, alpha);
+    const int last = first + kRowsPerPage - 1;
+    for (int alpha = first; alpha <= last; ++alpha) compute_row(con, st, alpha, last, 1);
     ++page_index;
     report::page_footer(con, true);
   }

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include "console/cp437.hpp"
@@ -17,6 +19,7 @@ namespace kova::console {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 18;
+constexpr std::size_t kCacheLine = 64;
 // How far ahead of the next byte the buffer is searched for a Ctrl-Z at a time.
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
@@ -80,6 +83,23 @@ bool FileSystem::directory_exists(const std::string& path) {
 void ignore_write_signals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void read_ahead(const std::string& path) {
+  const int fd = open_without_waiting(path, O_RDONLY);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // A file whose first and last bytes are in the cache already, as after a recent reading,
+    // is passed over: the advice would walk all of its cache for nothing. A byte read with
+    // RWF_NOWAIT comes only from the cache.
+    char byte;
+    iovec one{&byte, 1};
+    const bool cached = ::preadv2(fd, &one, 1, 0, RWF_NOWAIT) == 1 &&
+                        ::preadv2(fd, &one, 1, st.st_size - 1, RWF_NOWAIT) == 1;
+    if (!cached) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  }
+  ::close(fd);
 }
 
 // --- Mapping the system's reasons onto the runtime's numbers.
@@ -161,8 +181,10 @@ bool InputFile::fill() {
   if (pos_ < end_) return true;
   if (eof_) return false;
   if (stop_ && *stop_ && (*stop_)()) throw ProgramEnd{0};
-  if (!buffer_) buffer_.reset(new char[kBlockSize]);
-  data_ = buffer_.get();
+  if (!buffer_) buffer_.reset(new char[kBlockSize + kCacheLine]);
+  // The system copies into a block that starts on a cache line about a third faster.
+  const auto misalignment = reinterpret_cast<std::uintptr_t>(buffer_.get()) % kCacheLine;
+  data_ = buffer_.get() + (kCacheLine - misalignment);
   pos_ = end_ = got_ = 0;
   const long n = fs_.read(fd_, data_, kBlockSize);
   if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));

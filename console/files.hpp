@@ -34,6 +34,11 @@ class FileSystem {
 // without reader, a file-size limit), so that the write itself returns its error.
 void ignore_write_signals();
 
+// Asks the system to read a regular file into its cache in the background, for a reading soon
+// after. It never waits and never fails: anything else, or anything that goes wrong, is passed
+// over, and the later opening meets whatever is there then.
+void read_ahead(const std::string& path);
+
 // The error number for a failed opening, a failed read and a failed write.
 int open_error_number(int errno_value, const std::string& path, FileSystem& fs);
 int transfer_error_number(int errno_value);

@@ -79,9 +79,10 @@ void table_row(Console& con, const ModelState& m) {
 }
 
 void compute_alpha(Console& con, pattern::PatternState& ps, ModelState& m, float sky_temperature,
-                   float earth_temperature) {
+                   float earth_temperature, std::optional<std::int16_t> next_alpha) {
   const std::int16_t alpha = m.current_alpha;
   m.alpha_text = alpha_digits(alpha);
+  if (next_alpha) pattern::read_ahead_rotation_file(alpha_digits(*next_alpha));
   pattern::read_rotation_file(con, m.alpha_text, ps.linear_gain_table, ps.rotated_gain_table);
 
   m.theta_first = 0;  // the sky zone: zenith to horizon

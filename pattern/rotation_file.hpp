@@ -32,23 +32,15 @@ std::int32_t source_index(std::string_view index_text);
 // A missing or short file and an index outside 0..65341 throw RuntimeError (53, 62, 9, ...)
 // with the console's statement line and error label set for the error handler. A close
 // request ends the program between two records.
+//
+// Records of the usual shape are read in blocks, in the way that record_blocks() gives
+// (record_blocks.hpp); every other record by the field rule. Each way gives the same table.
 void read_rotation_file(console::Console& con, const std::string& alpha_text,
                         const SampleTable& linear, SampleTable& rotated);
 
-namespace detail {
-
-// The ways of reading records of the usual shape in blocks: none (records one by one), with
-// AVX2, with AVX-512 (and AVX2); each needs the processor to have it.
-enum class RecordBlocks { kNone, kAvx2, kAvx512 };
-// The best way this processor has, which the reader takes.
-RecordBlocks record_blocks();
-// The records of the usual shape at the start of `bytes` that the reader takes in blocks, at
-// most `max`: their count (a multiple of four), and their indices in out[0], out[1], ..., each
-// as the bytes of a 64-bit integer (the reader's slots; see read_rotation_file). None for a
-// way beyond the processor's. Open to tests.
-std::int32_t read_record_blocks(RecordBlocks way, std::string_view bytes, double* out,
-                                std::int32_t max);
-
-}  // namespace detail
+// Asks the system to read the rotation file of alpha_text into its cache while another alpha is
+// computed. It never waits or fails; the reading of that file later fails, if at all, as it
+// would have without it.
+void read_ahead_rotation_file(const std::string& alpha_text);
 
 }  // namespace kova::pattern

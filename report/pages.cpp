@@ -1,5 +1,7 @@
 #include "report/pages.hpp"
 
+#include <optional>
+
 #include "console/dialogue.hpp"
 #include "model/alpha.hpp"
 
@@ -21,7 +23,9 @@ void show_table_page(Console& con, pattern::PatternState& pattern, model::ModelS
   con.set_color(kYellow);
   table_header(con);
   for (model.current_alpha = first; model.current_alpha <= last; ++model.current_alpha) {
-    model::compute_alpha(con, pattern, model, sky_temperature, earth_temperature);
+    const std::int16_t alpha = model.current_alpha;
+    model::compute_alpha(con, pattern, model, sky_temperature, earth_temperature,
+                         alpha < last ? std::optional<std::int16_t>(alpha + 1) : std::nullopt);
   }
 }
 

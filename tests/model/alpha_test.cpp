@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/headless.hpp"
@@ -61,10 +63,10 @@ struct Model {
     return test::run_until_error(h.con,
                                  [&](Console& con) { alpha_zero_pass(con, *ps, m, sky, earth); });
   }
-  test::Outcome compute(std::int16_t alpha) {
+  test::Outcome compute(std::int16_t alpha, std::optional<std::int16_t> next = std::nullopt) {
     m.current_alpha = alpha;
-    return test::run_until_error(h.con,
-                                 [&](Console& con) { compute_alpha(con, *ps, m, sky, earth); });
+    return test::run_until_error(
+        h.con, [&](Console& con) { compute_alpha(con, *ps, m, sky, earth, next); });
   }
   console::Screen screen() const { return h.con.snapshot(); }
 };
@@ -233,6 +235,27 @@ TEST(AlphaTest, AlphaDigitsNameTheRotationFile) {
     EXPECT_EQ(out.label, 200);
     EXPECT_EQ(out.statement, 774);
   }
+}
+
+// The next row's file is read ahead while a row is computed; a file gone by its own row fails
+// there as it would have without the read-ahead: not found at the opening, with that alpha in
+// hand and the rows before it on the screen.
+TEST(AlphaTest, TheNextRowsFileGoneByItsRowFailsAtItsRow) {
+  Model x(zero_dbi);
+  x.identity_files({0, 1});
+  x.sky = 100;
+  x.earth = 300;
+  ASSERT_FALSE(x.zero_pass().error);
+  ASSERT_FALSE(x.compute(0, 1).error);
+  std::filesystem::remove(x.folder.path() / test::rotation_file_name(1));
+  const auto out = x.compute(1, 2);  // the file of alpha 2 is missing as well
+  EXPECT_EQ(out.error, console::kFileNotFound);
+  EXPECT_EQ(out.label, 200);
+  EXPECT_EQ(out.statement, 774);
+  EXPECT_EQ(x.m.current_alpha, 1);
+  EXPECT_EQ(x.m.alpha_text, "01");
+  EXPECT_EQ(row(x.screen(), 2).substr(0, 8), "       0");  // the row of alpha 0
+  EXPECT_EQ(row(x.screen(), 3), "");
 }
 
 }  // namespace

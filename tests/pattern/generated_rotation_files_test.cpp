@@ -3,9 +3,14 @@
 // to elevation alpha, about the axis through azimuths 90 and 270.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/headless.hpp"
+#include "pattern/record_blocks.hpp"
 #include "pattern/rotation_file.hpp"
 #include "support/pattern_fixtures.hpp"
 
@@ -47,6 +52,55 @@ TEST(GeneratedRotationFilesTest, TiltTheBeamToElevationAlpha) {
       EXPECT_EQ(source(phi, 180), sample_index(180, 180 - alpha)) << alpha;
     }
   }
+}
+
+// The generated files with their CR LF changed into every other line end the field rule takes,
+// read in every way this processor has: the same table, to the last bit, as the files as they
+// are read one by one.
+TEST(GeneratedRotationFilesTest, EveryLineEndAndEveryWayGiveTheSameTable) {
+  console::HeadlessConsole h;
+  test::TempFolder folder;
+  test::WorkingDirectory cwd(folder.path());
+  auto st = std::make_unique<PatternState>();
+  for (std::int32_t j = 1; j <= kSampleCount; ++j) st->linear_gain_table[j] = j + 0.25;
+  const auto read = [&] {
+    const auto out = test::run_until_error(h.con, [&](console::Console& con) {
+      read_rotation_file(con, "00", st->linear_gain_table, st->rotated_gain_table);
+    });
+    EXPECT_FALSE(out.error || out.end);
+    return std::vector<double>(st->rotated_gain_table.data(),
+                               st->rotated_gain_table.data() + kSampleCount + 1);
+  };
+  for (const int alpha : {0, 1, 37, 90}) {
+    std::ifstream in(test::run_folder() / test::rotation_file_name(alpha), std::ios::binary);
+    const std::string crlf{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(crlf.empty()) << alpha;
+    const auto write = [&](const std::string& line_end) {
+      std::string text;
+      for (std::size_t k = 0; k < crlf.size(); ++k) {
+        if (crlf[k] == '\r' && k + 1 < crlf.size() && crlf[k + 1] == '\n') {
+          text += line_end;
+          ++k;
+        } else {
+          text += crlf[k];
+        }
+      }
+      test::write_lines(folder.path() / test::rotation_file_name(0), {text}, "");
+    };
+    write("\r\n");
+    ASSERT_TRUE(use_record_blocks(RecordBlocks::kNone));
+    const std::vector<double> expected = read();
+    for (const std::string line_end : {"\r\n", "\n", "\n\r", "\r"}) {
+      write(line_end);
+      for (const RecordBlocks way :
+           {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
+        if (!use_record_blocks(way)) continue;  // not on this processor
+        EXPECT_TRUE(read() == expected)
+            << alpha << " " << line_end.size() << " " << static_cast<int>(way);
+      }
+    }
+  }
+  use_record_blocks(best_record_blocks());
 }
 
 }  // namespace

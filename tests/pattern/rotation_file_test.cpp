@@ -1,12 +1,17 @@
 #include "pattern/rotation_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "pattern/record_blocks.hpp"
 #include "support/pattern_fixtures.hpp"
 #include "support/run.hpp"
 
@@ -43,12 +48,30 @@ struct Rotation {
   }
 };
 
-TEST(RotationFileTest, NameFromTheAlphaDigits) {
+// Each way of reading records of the usual shape that this processor has, end to end.
+class RotationFileTest : public testing::TestWithParam<RecordBlocks> {
+ protected:
+  void SetUp() override {
+    if (!use_record_blocks(GetParam())) GTEST_SKIP() << "not on this processor";
+  }
+  void TearDown() override { use_record_blocks(best_record_blocks()); }
+};
+
+std::string way_name(RecordBlocks way) {
+  return way == RecordBlocks::kNone ? "OneByOne" : way == RecordBlocks::kAvx2 ? "Avx2" : "Avx512";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RotationFileTest,
+                         testing::Values(RecordBlocks::kNone, RecordBlocks::kAvx2,
+                                         RecordBlocks::kAvx512),
+                         [](const auto& way) { return way_name(way.param); });
+
+TEST(RotationFileNameTest, NameFromTheAlphaDigits) {
   EXPECT_EQ(rotation_file_name("00"), "FFstep1_phi2_theta2_basic_00_V2-0.txt");
   EXPECT_EQ(rotation_file_name("90"), "FFstep1_phi2_theta2_basic_90_V2-0.txt");
 }
 
-TEST(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
+TEST_P(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
   Rotation r;
   test::RotationFile file;
   file.index_text = [](std::int32_t i) {  // the reverse order, to see each record used
@@ -64,7 +87,7 @@ TEST(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
   EXPECT_EQ(out.label, 210);
 }
 
-TEST(RotationFileTest, IndexTexts) {
+TEST_P(RotationFileTest, IndexTexts) {
   struct Case {
     std::string record;  // the whole record of target 1
     std::int64_t source;
@@ -107,7 +130,7 @@ TEST(RotationFileTest, IndexTexts) {
   }
 }
 
-TEST(RotationFileTest, CommasSplitALineIntoRecords) {
+TEST_P(RotationFileTest, CommasSplitALineIntoRecords) {
   Rotation r;
   test::RotationFile file;
   file.records = kSampleCount - 1;  // one line fewer, since the first holds two records
@@ -124,30 +147,66 @@ TEST(RotationFileTest, CommasSplitALineIntoRecords) {
   EXPECT_EQ(r.source(kSampleCount), 1);
 }
 
-TEST(RotationFileTest, LineEndsOfEveryKind) {
-  for (const std::string end : {"\n", "\r", "\n\r"}) {
+// The reverse of the identity, so that each record is seen to reach its own target.
+std::string reverse_record(std::int32_t i) {
+  char line[32];
+  std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", kSampleCount + 1 - i);
+  return line;
+}
+
+TEST_P(RotationFileTest, LineEndsOfEveryKind) {
+  for (const std::string end : {"\r\n", "\n", "\r", "\n\r"}) {
     Rotation r;
-    test::RotationFile file;
-    file.records = 1;
     std::string text;
-    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
-      char line[32];
-      std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", i);
-      text += line + end;
-    }
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) text += reverse_record(i) + end;
     test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
-    ASSERT_FALSE(r.read().error);
-    EXPECT_EQ(r.source(kSampleCount), kSampleCount);
+    ASSERT_FALSE(r.read().error) << end.size();
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
+      ASSERT_EQ(r.source(i), kSampleCount + 1 - i) << end.size() << ' ' << i;
+    }
   }
 }
 
-// Records of many layouts, in short and in long runs, so that records are read in blocks,
-// straight from the buffer and through the field input, and the layouts change at every kind
-// of place (the buffer's ends included). Each record names a source index that the test knows.
-class RecordLayoutsTest : public testing::TestWithParam<std::uint32_t> {};
+// A line end alone takes the other one after it as its pair: LF then CR is one line end, and
+// LF then CR LF a line end and an empty record (and the same with CR and LF swapped). Such
+// pairs stand among records that are otherwise read in blocks, at every place of a block.
+TEST_P(RotationFileTest, LineEndsThatPairWithTheNextByte) {
+  for (const std::string end : {"\n", "\r"}) {
+    const std::string other = end == "\n" ? "\r" : "\n";
+    Rotation r;
+    std::string text;
+    std::vector<std::int32_t> expected{0};  // expected[i]: the source of target i
+    for (std::int32_t k = 1; expected.size() <= static_cast<std::size_t>(kSampleCount); ++k) {
+      text += reverse_record(k) + end;
+      expected.push_back(kSampleCount + 1 - k);
+      if (k % 7 == 3) {
+        text += other;  // the pair of the line end: no record
+      } else if (k % 11 == 5) {
+        text += other + end;  // the pair, then a line end alone: an empty record
+        expected.push_back(0);
+      }
+    }
+    test::write_lines(r.folder.path() / test::rotation_file_name(0), {text}, "");
+    ASSERT_FALSE(r.read().error) << end.size();
+    for (std::int32_t i = 1; i <= kSampleCount; ++i) {
+      ASSERT_EQ(r.source(i), expected[i]) << (end == "\n" ? "LF " : "CR ") << i;
+    }
+  }
+}
+
+// Records of many layouts, in short and in long runs, so that records are read in blocks, one
+// by one and by the field rule, and the layouts change at every kind of place (the buffer's ends
+// included). Each record names a source index that the test knows.
+class RecordLayoutsTest : public testing::TestWithParam<std::tuple<RecordBlocks, std::uint32_t>> {
+ protected:
+  void SetUp() override {
+    if (!use_record_blocks(std::get<0>(GetParam()))) GTEST_SKIP() << "not on this processor";
+  }
+  void TearDown() override { use_record_blocks(best_record_blocks()); }
+};
 
 TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
-  const std::uint32_t longest_run = GetParam();
+  const std::uint32_t longest_run = std::get<1>(GetParam());
   const auto pad = [](std::int32_t index, int width) {
     char text[32];
     std::snprintf(text, sizeof text, "%*d", width, index);
@@ -245,13 +304,20 @@ TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
   for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), expected[i]) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(RunsOfUpTo, RecordLayoutsTest, testing::Values(40, 3000));
+INSTANTIATE_TEST_SUITE_P(RunsOfUpTo, RecordLayoutsTest,
+                         testing::Combine(testing::Values(RecordBlocks::kNone, RecordBlocks::kAvx2,
+                                                          RecordBlocks::kAvx512),
+                                          testing::Values(40, 3000)),
+                         [](const auto& test) {
+                           return way_name(std::get<0>(test.param)) +
+                                  std::to_string(std::get<1>(test.param));
+                         });
 
-// A Ctrl-Z ends the file wherever it stands, also inside a record or just after one, in the
-// middle of a read block and at its first byte, among records that are read in blocks (CR LF)
-// and among records read one by one (LF): nothing behind it is read, although every record
-// there is whole.
-TEST(RotationFileTest, CtrlZEndsTheFile) {
+// A Ctrl-Z ends the file wherever it stands, also inside a record or just after one (where it
+// is the byte after a line end alone), in the middle of a read block and at its first byte,
+// among records of 24 and of 23 bytes (CR LF and LF): nothing behind it is read, although
+// every record there is whole.
+TEST_P(RotationFileTest, CtrlZEndsTheFile) {
   for (const std::string line_end : {"\r\n", "\n"}) {
     const std::size_t length = 22 + line_end.size();
     struct Case {
@@ -300,7 +366,7 @@ TEST(RotationFileTest, CtrlZEndsTheFile) {
   }
 }
 
-TEST(RotationFileTest, RecordCountAndIndexRange) {
+TEST_P(RotationFileTest, RecordCountAndIndexRange) {
   struct Case {
     const char* what;
     std::int32_t records;
@@ -339,7 +405,7 @@ TEST(RotationFileTest, RecordCountAndIndexRange) {
   }
 }
 
-TEST(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
+TEST_P(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
   Rotation r;
   const auto out = r.read("05");
   EXPECT_EQ(out.error, console::kFileNotFound);
@@ -347,7 +413,7 @@ TEST(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
   EXPECT_EQ(out.label, 200);
 }
 
-TEST(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
+TEST_P(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
   Rotation r;
   test::write_rotation_file(r.folder.path(), 0);
   r.h.con.keyboard().request_close();
@@ -359,7 +425,7 @@ TEST(RotationFileTest, CloseRequestEndsTheReadingBetweenRecords) {
 
 // A close request that comes while the file is read (here with the second read of the file)
 // ends the reading at the next record: the records read until then are copied, no other.
-TEST(RotationFileTest, CloseRequestWhileReading) {
+TEST_P(RotationFileTest, CloseRequestWhileReading) {
   class ClosingReads : public console::FileSystem {
    public:
     explicit ClosingReads(console::Console& con) : con_(con) {}
@@ -386,6 +452,81 @@ TEST(RotationFileTest, CloseRequestWhileReading) {
   for (std::int32_t i = copied + 1; i <= kSampleCount; ++i) {
     ASSERT_EQ(r.st->rotated_gain_table[i], 0.0) << i;
   }
+}
+
+// The file of an alpha read ahead while another one is computed: the hint neither fails nor
+// waits, whatever stands under the name, and the reading of that alpha later meets whatever
+// stands there then, with exactly the outcome it has without the hint.
+TEST(ReadAheadTest, TheReadingLaterFailsAsItWouldHaveWithoutIt) {
+  using Step = std::function<void(Rotation&)>;
+  const auto file_path = [](Rotation& r) { return r.folder.path() / test::rotation_file_name(0); };
+  const Step nothing = [](Rotation&) {};
+  const Step identity = [](Rotation& r) { test::write_rotation_file(r.folder.path(), 0); };
+  struct Case {
+    const char* what;
+    Step before, between;  // the hint comes between them
+    std::optional<int> error;
+    int statement;
+    double label;
+  };
+  const Case cases[] = {
+      {"no file", nothing, nothing, console::kFileNotFound, 774, 200},
+      {"removed after the hint", identity,
+       [&](Rotation& r) { std::filesystem::remove(file_path(r)); }, console::kFileNotFound, 774,
+       200},
+      {"cut short after the hint", identity,
+       [](Rotation& r) {
+         test::RotationFile short_file;
+         short_file.records = kSampleCount - 1;
+         test::write_rotation_file(r.folder.path(), 0, short_file);
+       },
+       console::kInputPastEnd, 776, 210},
+      {"an index outside after the hint", identity,
+       [](Rotation& r) {
+         test::RotationFile bad;
+         bad.record = [](std::int32_t i) {
+           char line[32];
+           std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", i == 100 ? 70000 : i);
+           return std::string(line);
+         };
+         test::write_rotation_file(r.folder.path(), 0, bad);
+       },
+       console::kSubscriptOutOfRange, 779, 210},
+      {"written after the hint", nothing, identity, {}, 779, 210},
+      {"empty", [&](Rotation& r) { test::write_lines(file_path(r), {}, ""); }, nothing,
+       console::kInputPastEnd, 776, 210},
+      // Whatever the opening gives for a folder, the hint changes nothing of it.
+      {"a folder", [&](Rotation& r) { std::filesystem::create_directory(file_path(r)); }, nothing,
+       console::kPermissionDenied, 774, 200},
+  };
+  for (const auto& c : cases) {
+    std::optional<test::Outcome> outcomes[2];
+    for (const bool hinted : {false, true}) {
+      Rotation r;
+      c.before(r);
+      if (hinted) read_ahead_rotation_file("00");
+      c.between(r);
+      outcomes[hinted] = r.read();
+      if (!c.error) {
+        for (std::int32_t i = 1; i <= kSampleCount; ++i) ASSERT_EQ(r.source(i), i) << c.what;
+      }
+    }
+    for (const auto& out : outcomes) {
+      EXPECT_EQ(out->error, c.error) << c.what;
+      EXPECT_EQ(out->statement, c.statement) << c.what;
+      EXPECT_EQ(out->label, c.label) << c.what;
+      EXPECT_FALSE(out->end) << c.what;
+    }
+  }
+}
+
+// A FIFO under the name, which nothing writes: opening it to read would wait for a writer.
+TEST(ReadAheadTest, AFifoIsNotWaitedFor) {
+  test::TempFolder folder;
+  test::WorkingDirectory cwd(folder.path());
+  ASSERT_EQ(::mkfifo(test::rotation_file_name(0).c_str(), 0600), 0);
+  read_ahead_rotation_file("00");  // returns at once
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / test::rotation_file_name(0)));
 }
 
 TEST(SourceIndexTest, RoundsHalfToEvenThroughALowWord) {

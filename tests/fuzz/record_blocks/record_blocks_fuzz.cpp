@@ -1,20 +1,20 @@
-// The blocks of records of the usual shape that the rotation-file reader takes at once, in every
-// way this processor has, against the field rule applied record by record: the records a way
-// takes are whole blocks that the field rule reads as such, each with the index that the
-// conversion of its characters 14 to 22 gives, all within the source table.
+// The records of the usual shape that the rotation-file reader takes straight from the file's
+// bytes, in every way this processor has, against the field rule applied record by record: the
+// records a way takes are records that the field rule reads as such, ending where the way says,
+// each with the index that the conversion of its characters 14 to 22 gives, all within the
+// source table; and every way takes exactly the same.
 //
-// Depends on detail::read_record_blocks and detail::record_blocks of pattern/rotation_file.hpp;
-// call_blocks() is the one place to adapt when they move.
+// Depends on read_record_blocks and best_record_blocks of pattern/record_blocks.hpp;
+// call_blocks() is the one place to adapt when they change.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "models/number.hpp"
 #include "pattern/pattern_state.hpp"
-#include "pattern/rotation_file.hpp"
+#include "pattern/record_blocks.hpp"
 #include "support/field_rule.hpp"
 #include "support/fuzz_support.hpp"
 
@@ -22,21 +22,14 @@ namespace {
 
 using kova::fuzz::model_index;
 using kova::fuzz::printable;
-using kova::pattern::detail::RecordBlocks;
+using kova::pattern::RecordBlocks;
+using kova::pattern::RecordsRead;
 
-constexpr std::size_t kUsualStride = 24;  // 22 characters and a two-byte line end
-
-// The count of records that `way` takes from the start of `bytes`, at most `max`, and their
-// indices.
-std::int32_t call_blocks(RecordBlocks way, std::string_view bytes, std::int32_t max,
-                         std::vector<std::int64_t>& indices) {
-  std::vector<double> slots(
-      static_cast<std::size_t>(max));  // no room to spare: ASan sees a store past it
-  const std::int32_t n = kova::pattern::detail::read_record_blocks(way, bytes, slots.data(), max);
-  // Each index is left in its slot as the bytes of a 64-bit integer.
-  indices.resize(slots.size());
-  for (std::size_t k = 0; k < slots.size(); ++k) std::memcpy(&indices[k], &slots[k], 8);
-  return n;
+// The records that `way` takes from the start of `bytes`, at most `max`, and their indices.
+RecordsRead call_blocks(RecordBlocks way, std::string_view bytes, std::int32_t max,
+                        std::vector<std::int64_t>& indices) {
+  indices.assign(static_cast<std::size_t>(max), -1);  // no room to spare: ASan sees a store past it
+  return kova::pattern::read_record_blocks(way, bytes, indices.data(), max);
 }
 
 }  // namespace
@@ -47,23 +40,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t max = data[0];
   // A copy of its own, so that reading past its end is caught.
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::vector<std::int64_t> indices;
+  std::vector<std::int64_t> indices, first_indices;
+  RecordsRead first{};
   for (const RecordBlocks way : {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
-    const std::int32_t n = call_blocks(way, bytes, max, indices);
+    const RecordsRead read = call_blocks(way, bytes, max, indices);
     const int w = static_cast<int>(way);
-    if (way > kova::pattern::detail::record_blocks() || way == RecordBlocks::kNone) {
-      KOVA_FUZZ_CHECK(n == 0, "way %d, which reads no blocks here, took %d records", w, n);
+    const std::int32_t n = read.records;
+    if (way > kova::pattern::best_record_blocks()) {
+      KOVA_FUZZ_CHECK(n == 0 && read.bytes == 0, "way %d, beyond this processor, took %d records",
+                      w, n);
       continue;
     }
-    KOVA_FUZZ_CHECK(n >= 0 && n <= max && n % 4 == 0, "way %d took %d records, at most %d", w, n,
-                    max);
-    if (n == 0) continue;
+    if (way == RecordBlocks::kNone) {
+      first = read;
+      first_indices = indices;
+    } else {
+      KOVA_FUZZ_CHECK(n == first.records && read.bytes == first.bytes && indices == first_indices,
+                      "way %d took %d records (%zu bytes), one by one %d (%zu bytes)", w, n,
+                      read.bytes, first.records, first.bytes);
+    }
+    KOVA_FUZZ_CHECK(n >= 0 && n <= max, "way %d took %d records, at most %d", w, n, max);
+    if (n == 0) {
+      KOVA_FUZZ_CHECK(read.bytes == 0, "way %d took %zu bytes without a record", w, read.bytes);
+      continue;
+    }
     const auto records = kova::test::field_records(bytes, static_cast<std::size_t>(n));
     KOVA_FUZZ_CHECK(records.size() == static_cast<std::size_t>(n) &&
-                        records.back().end == static_cast<std::size_t>(n) * kUsualStride,
-                    "way %d took %d records of 24 bytes from \"%s\", which the field rule "
-                    "does not read so",
-                    w, n, printable(bytes).c_str());
+                        records.back().end == read.bytes,
+                    "way %d took %d records, %zu bytes, of \"%s\", which the field rule does "
+                    "not read so",
+                    w, n, read.bytes, printable(bytes).c_str());
     for (std::int32_t r = 0; r < n; ++r) {
       const std::string_view text = records[static_cast<std::size_t>(r)].text;
       const auto index = model_index(text.size() > 13 ? text.substr(13, 9) : "");

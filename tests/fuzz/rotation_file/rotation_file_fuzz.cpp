@@ -3,9 +3,9 @@
 // error 62 when the records run out, error 9 at the first index outside the source table), with
 // which statement line and label, and every target sample copied before that.
 //
-// The reader reads records in blocks, straight from its buffer and through the field input, as
-// the records come; the blocks in the best way this processor has. Depends on read_rotation_file
-// and rotation_file_name of pattern/rotation_file.hpp.
+// The reader reads records straight from its buffer and through the field input, as the records
+// come; every input is read in each way this processor has. Depends on read_rotation_file and
+// rotation_file_name of pattern/rotation_file.hpp, and on the ways of pattern/record_blocks.hpp.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "console/headless.hpp"
 #include "models/rotation.hpp"
 #include "pattern/pattern_state.hpp"
+#include "pattern/record_blocks.hpp"
 #include "pattern/rotation_file.hpp"
 #include "support/fuzz_support.hpp"
 
@@ -78,30 +79,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes += tail.substr(0, known.count * record_size);
   f.file.set(bytes);
 
-  kova::console::HeadlessConsole h;
-  h.con.files().use_file_system(&f.files);
-  SampleTable& rotated = *f.rotated;
-  for (std::size_t i = 0; i < SampleTable::size(); ++i) rotated.data()[i] = -1;
-  bool still_open = true;
-  const auto out = kova::fuzz::run(h.con, [&] {
-    kova::pattern::read_rotation_file(h.con, "00", *f.linear, rotated);
-    still_open = h.con.files().is_open(1);
-  });
-
   const auto model = kova::fuzz::rotation_model(bytes, f.linear->data(), f.expected.data(), known);
-  KOVA_FUZZ_CHECK(!out.ended && out.error == model.error && out.label == kRecordLabel &&
-                      (!model.error || out.statement == model.statement),
-                  "the reader ended with error %d, statement %d, label %g; the rule gives error "
-                  "%d, statement %d after %d records",
-                  out.error.value_or(0), out.statement, out.label, model.error.value_or(0),
-                  model.statement, model.copied);
-  if (const auto i = kova::fuzz::first_difference(rotated.data(), f.expected.data(), 1,
-                                                  static_cast<std::size_t>(model.copied))) {
-    KOVA_FUZZ_CHECK(false, "target %zu, record \"%s\": %.17g, the rule gives %.17g", *i,
-                    kova::fuzz::printable(model.records[*i - 1]).c_str(), rotated.data()[*i],
-                    f.expected[*i]);
+  using kova::pattern::RecordBlocks;
+  for (const RecordBlocks way : {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
+    if (!kova::pattern::use_record_blocks(way)) continue;  // beyond this processor
+    kova::console::HeadlessConsole h;
+    h.con.files().use_file_system(&f.files);
+    SampleTable& rotated = *f.rotated;
+    for (std::size_t i = 0; i < SampleTable::size(); ++i) rotated.data()[i] = -1;
+    bool still_open = true;
+    const auto out = kova::fuzz::run(h.con, [&] {
+      kova::pattern::read_rotation_file(h.con, "00", *f.linear, rotated);
+      still_open = h.con.files().is_open(1);
+    });
+
+    const int w = static_cast<int>(way);
+    KOVA_FUZZ_CHECK(!out.ended && out.error == model.error && out.label == kRecordLabel &&
+                        (!model.error || out.statement == model.statement),
+                    "way %d: the reader ended with error %d, statement %d, label %g; the rule "
+                    "gives error %d, statement %d after %d records",
+                    w, out.error.value_or(0), out.statement, out.label, model.error.value_or(0),
+                    model.statement, model.copied);
+    if (const auto i = kova::fuzz::first_difference(rotated.data(), f.expected.data(), 1,
+                                                    static_cast<std::size_t>(model.copied))) {
+      KOVA_FUZZ_CHECK(false, "way %d, target %zu, record \"%s\": %.17g, the rule gives %.17g", w,
+                      *i, kova::fuzz::printable(model.records[*i - 1]).c_str(), rotated.data()[*i],
+                      f.expected[*i]);
+    }
+    KOVA_FUZZ_CHECK(rotated.data()[0] == -1, "way %d: element 0 of the rotated table was written",
+                    w);
+    KOVA_FUZZ_CHECK(model.error || !still_open, "way %d: the file is still open after the last "
+                    "record", w);
   }
-  KOVA_FUZZ_CHECK(rotated.data()[0] == -1, "element 0 of the rotated table was written");
-  KOVA_FUZZ_CHECK(model.error || !still_open, "the file is still open after the last record");
+  kova::pattern::use_record_blocks(kova::pattern::best_record_blocks());
   return 0;
 }
