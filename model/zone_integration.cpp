@@ -35,23 +35,21 @@ const std::array<double, kThetaCount>& sines() {
 template <int kLanes>
 void azimuth_sums(const double* gain, const double* sine, int first, int last, int phi,
                   double* out) {
-  const double* column[kLanes];
+  // The lanes' columns lie one azimuth, kThetaCount samples, apart.
+  const double* column = gain + sample_index(phi, 0);
   double sum[kLanes];
-  for (int k = 0; k < kLanes; ++k) {
-    column[k] = gain + sample_index(phi + k, 0);
-    sum[k] = 0;
-  }
+  for (int k = 0; k < kLanes; ++k) sum[k] = 0;
   for (int theta = first + 1; theta <= last - 1; ++theta) {
+    const long double w = sine[theta];
+#pragma GCC unroll 16
     for (int k = 0; k < kLanes; ++k) {
-      sum[k] =
-          static_cast<double>(sum[k] + static_cast<long double>(column[k][theta]) * sine[theta]);
+      sum[k] = static_cast<double>(sum[k] + column[k * kThetaCount + theta] * w);
     }
   }
   for (int k = 0; k < kLanes; ++k) {
-    sum[k] =
-        static_cast<double>(sum[k] + static_cast<long double>(column[k][first]) * sine[first] / 2);
-    sum[k] =
-        static_cast<double>(sum[k] + static_cast<long double>(column[k][last]) * sine[last] / 2);
+    const double* c = column + k * kThetaCount;
+    sum[k] = static_cast<double>(sum[k] + static_cast<long double>(c[first]) * sine[first] / 2);
+    sum[k] = static_cast<double>(sum[k] + static_cast<long double>(c[last]) * sine[last] / 2);
     out[k] = sum[k];
   }
 }
