@@ -85,14 +85,9 @@ void compute_alpha(Console& con, pattern::PatternState& ps, ModelState& m, float
   if (next_alpha) pattern::read_ahead_rotation_file(alpha_digits(*next_alpha));
   pattern::read_rotation_file(con, m.alpha_text, ps.linear_gain_table, ps.rotated_gain_table);
 
-  m.theta_first = 0;  // the sky zone: zenith to horizon
-  m.theta_last = 90;
-  integrate_zone(m, ps.rotated_gain_table);
-  m.sky_zone_integral[alpha] = m.zone_integral;
-  m.theta_first = 90;  // the earth zone: horizon to nadir
-  m.theta_last = 180;
-  integrate_zone(m, ps.rotated_gain_table);
-  m.earth_zone_integral[alpha] = m.zone_integral;
+  // The sky zone, zenith to horizon, and the earth zone, horizon to nadir.
+  m.sky_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 0, 90);
+  m.earth_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 90, 180);
 
   // T_pattern: the zone temperatures weighted by the zone integrals.
   const double sky = m.sky_zone_integral[alpha];

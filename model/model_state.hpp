@@ -1,4 +1,4 @@
-// The zone integration's working fields, the per-alpha results and the pattern-wide values.
+// The alpha being computed, the per-alpha results and the pattern-wide values.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,6 @@ struct ModelState {
   // The alpha being computed, and its digits as they stand in the rotation file's name.
   std::int16_t current_alpha = 0;
   std::string alpha_text;
-
-  std::int16_t theta_first = 0;
-  std::int16_t theta_last = 0;
-  double zone_integral = 0;
-  console::CheckedArray<double, 362> azimuth_integrals;  // phi 0..360 used
 
   AlphaTable sky_zone_integral;
   AlphaTable earth_zone_integral;

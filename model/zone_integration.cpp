@@ -56,9 +56,7 @@ void azimuth_sums(const double* gain, const double* sine, int first, int last, i
 
 }  // namespace
 
-void integrate_zone(ModelState& m, const pattern::SampleTable& rotated) {
-  const int first = m.theta_first;
-  const int last = m.theta_last;
+double integrate_zone(const pattern::SampleTable& rotated, int first, int last) {
   if (first < 0 || first >= kThetaCount || last < 0 || last >= kThetaCount) {
     throw console::RuntimeError{console::kSubscriptOutOfRange};
   }
@@ -66,7 +64,7 @@ void integrate_zone(ModelState& m, const pattern::SampleTable& rotated) {
   // 0..360, so the tables are read without the per-access subscript test.
   const double* gain = rotated.data();
   const double* sine = sines().data();
-  double* per_azimuth = m.azimuth_integrals.data();
+  double per_azimuth[kPhiCount];  // the theta integral of each azimuth
   constexpr int kLanes = 8;
   int phi = 0;
   for (; phi + kLanes <= kPhiCount; phi += kLanes) {
@@ -75,14 +73,12 @@ void integrate_zone(ModelState& m, const pattern::SampleTable& rotated) {
   for (; phi < kPhiCount; ++phi) azimuth_sums<1>(gain, sine, first, last, phi, per_azimuth + phi);
 
   // Over the azimuths: phi 0 and phi 360 are the same direction, each with half weight.
-  m.zone_integral = 0;
+  double zone = 0;
   for (int p = 1; p <= kPhiCount - 2; ++p) {
-    m.zone_integral =
-        static_cast<double>(static_cast<long double>(m.zone_integral) + per_azimuth[p]);
+    zone = static_cast<double>(static_cast<long double>(zone) + per_azimuth[p]);
   }
-  m.zone_integral = static_cast<double>(
-      m.zone_integral +
-      (static_cast<long double>(per_azimuth[0]) + per_azimuth[kPhiCount - 1]) / 2);
+  return static_cast<double>(
+      zone + (static_cast<long double>(per_azimuth[0]) + per_azimuth[kPhiCount - 1]) / 2);
 }
 
 }  // namespace kova::model

@@ -68,7 +68,7 @@ class Writer {
 }  // namespace
 
 void write_results_file(Console& con, const pattern::PatternState& pattern,
-                        model::ModelState& model, const ResultsRun& run) {
+                        const model::ModelState& model, const ResultsRun& run) {
   con.files().close(kResultsFileNumber);
   con.record_error_label(kResultsFileLabel);
   con.statement(line::kOpen);
@@ -144,9 +144,8 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
          "(LAG)                 deg.",
          true);
 
-  for (model.current_alpha = run.alpha_first; model.current_alpha <= run.alpha_last;
-       model.current_alpha = static_cast<std::int16_t>(model.current_alpha + run.alpha_step)) {
-    const std::int16_t a = model.current_alpha;
+  for (std::int16_t a = run.alpha_first; a <= run.alpha_last;
+       a = static_cast<std::int16_t>(a + run.alpha_step)) {
     // The zone sum is rounded to double; LAG and the percentage are formed at extended
     // precision from it and rounded to double once, the division before the multiplication.
     const double zone_sum = static_cast<long double>(model.sky_zone_integral[a]) +

@@ -27,6 +27,6 @@ struct ResultsRun {
 // Creates or empties the file and writes it, each item handed to the system at once. Failures
 // raise run-time errors under error label 10; what was written stays in the file.
 void write_results_file(console::Console& con, const pattern::PatternState& pattern,
-                        model::ModelState& model, const ResultsRun& run);
+                        const model::ModelState& model, const ResultsRun& run);
 
 }  // namespace kova::report

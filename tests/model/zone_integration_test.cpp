@@ -26,17 +26,7 @@ Zones integrate(const std::function<double(int, int)>& linear) {
     for (int theta = 0; theta <= 180; ++theta)
       (*table)[sample_index(phi, theta)] = linear(phi, theta);
   }
-  ModelState m;
-  Zones z;
-  m.theta_first = 0;
-  m.theta_last = 90;
-  integrate_zone(m, *table);
-  z.sky = m.zone_integral;
-  m.theta_first = 90;
-  m.theta_last = 180;
-  integrate_zone(m, *table);
-  z.earth = m.zone_integral;
-  return z;
+  return {integrate_zone(*table, 0, 90), integrate_zone(*table, 90, 180)};
 }
 
 std::string eight_digits(double v) {
@@ -130,22 +120,16 @@ TEST(ZoneIntegrationTest, SameBitsAsTheFormulaSampleBySample) {
     (*table)[j] =
         std::pow(10.0, (static_cast<double>(random >> 11) / 0x1p53 * 60 - 40) / 10) * kStepArea;
   }
-  ModelState m;
   for (const auto& [first, last] : {std::pair{0, 90}, {90, 180}, {10, 170}, {45, 45}}) {
-    m.theta_first = static_cast<std::int16_t>(first);
-    m.theta_last = static_cast<std::int16_t>(last);
-    integrate_zone(m, *table);
-    EXPECT_EQ(m.zone_integral, reference_zone(*table, first, last)) << first << ".." << last;
+    EXPECT_EQ(integrate_zone(*table, first, last), reference_zone(*table, first, last))
+        << first << ".." << last;
   }
 }
 
 TEST(ZoneIntegrationTest, BandOutsideTheGridIsASubscriptError) {
   auto table = std::make_unique<pattern::SampleTable>();
-  ModelState m;
-  m.theta_first = 90;
-  m.theta_last = 181;
   try {
-    integrate_zone(m, *table);
+    integrate_zone(*table, 90, 181);
     FAIL() << "no error";
   } catch (const console::RuntimeError& e) {
     EXPECT_EQ(e.number, console::kSubscriptOutOfRange);
