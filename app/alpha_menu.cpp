@@ -43,7 +43,7 @@ void show_menu(Console& con, const ProgramState& st) {
 
 // The head of every page: the summary lines and the yellow header.
 void page_head(Console& con, ProgramState& st) {
-  report::show_summary(con, st, st, st.sky_temperature, st.earth_temperature);
+  report::show_summary(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
   con.set_color(kYellow);
   report::table_header(con);
 }
@@ -57,10 +57,10 @@ void page_top(Console& con, ProgramState& st) {
 // The row of `alpha` on a page whose rows run up to `last` in steps of `step`: the next row's
 // rotation file is read ahead meanwhile.
 void compute_row(Console& con, ProgramState& st, int alpha, int last, int step) {
-  st.current_alpha = static_cast<std::int16_t>(alpha);
+  st.model.current_alpha = static_cast<std::int16_t>(alpha);
   const std::optional<std::int16_t> next =
       alpha + step <= last ? std::optional(static_cast<std::int16_t>(alpha + step)) : std::nullopt;
-  model::compute_alpha(con, st, st, st.sky_temperature, st.earth_temperature, next);
+  model::compute_alpha(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature, next);
 }
 
 // Choice 1: one page of alpha 0, 5, ... 90, without a beep.
@@ -76,10 +76,10 @@ void pages_every_degree(Console& con, ProgramState& st) {
       {{0, 18}, {19, 37}, {38, 56}, {57, 75}, {76, 90}}};
   for (const auto& [first, last] : pages) {
     con.clear_screen();
-    report::show_summary(con, st, st, st.sky_temperature, st.earth_temperature);
+    report::show_summary(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
     st.range_first = first;
     st.range_last = last;
-    report::show_table_page(con, st, st, st.sky_temperature, st.earth_temperature,
+    report::show_table_page(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature,
                             st.range_first, st.range_last);
     report::page_footer(con, true);
   }
@@ -151,12 +151,12 @@ void ask_range(Console& con, ProgramState& st) {
 void ask_single_alpha(Console& con, ProgramState& st) {
   for (;;) {
     con.print_item(" Your choice for alpha");
-    input_from_keyboard(con, st.current_alpha);
-    if (st.current_alpha >= 0 && st.current_alpha <= 90) break;
+    input_from_keyboard(con, st.model.current_alpha);
+    if (st.model.current_alpha >= 0 && st.model.current_alpha <= 90) break;
     short_error(con, " Alpha must be between 0 to 90 degr. inclusively!");
   }
   con.clear_screen();
-  set_alpha_choice(st, st.current_alpha, st.current_alpha, 1);
+  set_alpha_choice(st, st.model.current_alpha, st.model.current_alpha, 1);
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ void alpha_menu(Console& con, ProgramState& st) {
     default:
       ask_single_alpha(con, st);  // leaves the screen cleared
       page_head(con, st);
-      model::compute_alpha(con, st, st, st.sky_temperature, st.earth_temperature);
+      model::compute_alpha(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
       report::page_footer(con, false);
       break;
   }

@@ -26,7 +26,7 @@ enum class Step { kOpeningDialogue, kTableFileName, kResultsFileName };
 // save_results: the name, then the file; the program then ends at once.
 [[noreturn]] void save_results(Console& con, ProgramState& st) {
   ask_results_file_name(con, st);
-  report::write_results_file(con, st, st,
+  report::write_results_file(con, st.pattern, st.model,
                              {st.results_file_name, st.table_file_name, st.sky_temperature,
                               st.earth_temperature, st.alpha_first, st.alpha_last, st.alpha_step});
   con.program_stop();
@@ -40,8 +40,8 @@ enum class Step { kOpeningDialogue, kTableFileName, kResultsFileName };
       [[fallthrough]];
     case Step::kTableFileName:
       ask_table_file_name(con, st);
-      pattern::read_far_field_table(con, st.table_file_name, st);
-      model::alpha_zero_pass(con, st, st, st.sky_temperature, st.earth_temperature);
+      pattern::read_far_field_table(con, st.table_file_name, st.pattern);
+      model::alpha_zero_pass(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
       for (;;) {
         alpha_menu(con, st);
         const ClosingAnswer answer = closing_questions(con, st);

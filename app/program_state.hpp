@@ -1,5 +1,6 @@
 // The one record of every value that the steps of the main routine share. It is created with
-// every field zero before the first step and never cleared or resized.
+// every field zero before the first step and never cleared or resized. The readers and the model
+// are each given their own part of it.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,13 @@
 
 namespace kova::app {
 
-struct ProgramState : pattern::PatternState, model::ModelState {
+struct ProgramState {
   float sky_temperature = 0;
   float earth_temperature = 0;
   std::string table_file_name;
+
+  pattern::PatternState pattern;  // the far-field table, its maximum and the tilted table
+  model::ModelState model;        // the per-alpha results and the pattern-wide values
 
   std::int16_t menu_choice = 0;
   std::int16_t range_first = 0;
