@@ -49,9 +49,7 @@ constexpr int kAlphas = 91;
 constexpr std::size_t kReadBlock = 1 << 18;  // as the program's input files read
 
 std::string file_name(int alpha) {
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02d", alpha);
-  return pattern::rotation_file_name(digits);
+  return pattern::rotation_file_name(static_cast<std::int16_t>(alpha));
 }
 
 std::string read_file(const fs::path& path) {

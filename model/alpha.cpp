@@ -41,12 +41,6 @@ long double decibels(double ten_ln) {
   return ten_ln / static_cast<long double>(std::log(10.0));
 }
 
-// "05" for alpha 5, "30" for alpha 30: the free-format digits without their leading blank.
-std::string alpha_digits(std::int16_t alpha) {
-  std::string digits = console::int16_to_text(alpha).substr(1);
-  return alpha <= 9 ? "0" + digits : digits;
-}
-
 }  // namespace
 
 bool above_0_999(double average_gain) {
@@ -81,9 +75,8 @@ void table_row(Console& con, const ModelState& m) {
 void compute_alpha(Console& con, pattern::PatternState& ps, ModelState& m, float sky_temperature,
                    float earth_temperature, std::optional<std::int16_t> next_alpha) {
   const std::int16_t alpha = m.current_alpha;
-  m.alpha_text = alpha_digits(alpha);
-  if (next_alpha) pattern::read_ahead_rotation_file(alpha_digits(*next_alpha));
-  pattern::read_rotation_file(con, m.alpha_text, ps.linear_gain_table, ps.rotated_gain_table);
+  if (next_alpha) pattern::read_ahead_rotation_file(*next_alpha);
+  pattern::read_rotation_file(con, alpha, ps.linear_gain_table, ps.rotated_gain_table);
 
   // The sky zone, zenith to horizon, and the earth zone, horizon to nadir.
   m.sky_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 0, 90);

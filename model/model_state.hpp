@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "console/checked_array.hpp"
 
@@ -11,9 +10,7 @@ namespace kova::model {
 using AlphaTable = console::CheckedArray<double, 92>;  // alpha 0..90 used
 
 struct ModelState {
-  // The alpha being computed, and its digits as they stand in the rotation file's name.
-  std::int16_t current_alpha = 0;
-  std::string alpha_text;
+  std::int16_t current_alpha = 0;  // the alpha being computed
 
   AlphaTable sky_zone_integral;
   AlphaTable earth_zone_integral;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "console/numfmt.hpp"
 #include "pattern/parse_number.hpp"
 #include "pattern/record_blocks.hpp"
 #include "pattern/text_ops.hpp"
@@ -47,8 +48,10 @@ void copy_records(const SampleTable& linear, SampleTable& rotated, std::int32_t 
 
 }  // namespace
 
-std::string rotation_file_name(const std::string& alpha_text) {
-  return "FFstep1_phi2_theta2_basic_" + alpha_text + "_V2-0.txt";
+std::string rotation_file_name(std::int16_t alpha) {
+  // The free-format digits without their leading blank, with a "0" before a single digit.
+  const std::string digits = console::int16_to_text(alpha).substr(1);
+  return "FFstep1_phi2_theta2_basic_" + (alpha <= 9 ? "0" + digits : digits) + "_V2-0.txt";
 }
 
 std::int32_t source_index(std::string_view index_text) {
@@ -68,12 +71,12 @@ std::int32_t source_index(std::string_view index_text) {
   return round_to_index(parse_number<long double>(index_text));
 }
 
-void read_rotation_file(console::Console& con, const std::string& alpha_text,
-                        const SampleTable& linear, SampleTable& rotated) {
+void read_rotation_file(console::Console& con, std::int16_t alpha, const SampleTable& linear,
+                        SampleTable& rotated) {
   auto& files = con.files();
   con.record_error_label(label::kRotationOpen);
   con.statement(line::kOpen);
-  files.open_input(kFile, rotation_file_name(alpha_text));
+  files.open_input(kFile, rotation_file_name(alpha));
   console::InputFile& file = files.input(kFile);
   const RecordBlocks way = record_blocks();
   // The source indices are read first, each into the slot of its target (as the bytes of a
@@ -118,8 +121,8 @@ void read_rotation_file(console::Console& con, const std::string& alpha_text,
   files.close(kFile);
 }
 
-void read_ahead_rotation_file(const std::string& alpha_text) {
-  console::read_ahead(console::system_path(rotation_file_name(alpha_text)));
+void read_ahead_rotation_file(std::int16_t alpha) {
+  console::read_ahead(console::system_path(rotation_file_name(alpha)));
 }
 
 }  // namespace kova::pattern

@@ -1,5 +1,6 @@
-// Writes the 91 rotation files FFstep1_phi2_theta2_basic_NN_V2-0.txt (NN = 00..90) into a
-// folder: the files that tilt a pattern by alpha, since none come with the program.
+// Writes the 91 rotation files FFstep1_phi2_theta2_basic_NN_V2-0.txt (NN = 00..90), under the
+// names the program looks for, into a folder: the files that tilt a pattern by alpha, since none
+// come with the program.
 //
 // Tilting by alpha raises the beam from the horizon at azimuth 0 to elevation alpha, a
 // rotation R about the horizontal axis through azimuths 90 and 270. The tilted pattern at a
@@ -17,15 +18,16 @@
 #include <filesystem>
 #include <string>
 
+#include "pattern/pattern_state.hpp"
+#include "pattern/rotation_file.hpp"
+
 namespace {
 
-constexpr int kThetaCount = 181;
-constexpr int kPhiCount = 361;
-constexpr double kDegree = 3.141592653589793 / 180;
+using kova::pattern::kPhiCount;
+using kova::pattern::kThetaCount;
+using kova::pattern::sample_index;
 
-int sample_index(int phi, int theta) {
-  return phi * kThetaCount + theta + 1;
-}
+constexpr double kDegree = 3.141592653589793 / 180;
 
 // The source sample of the target (phi, theta) for the tilt alpha.
 int source_sample(int alpha, int phi, int theta) {
@@ -74,11 +76,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  for (int alpha = 0; alpha <= 90; ++alpha) {
-    char name[64];
-    std::snprintf(name, sizeof name, "FFstep1_phi2_theta2_basic_%02d_V2-0.txt", alpha);
-    if (!write_file(folder / name, alpha)) {
-      std::fprintf(stderr, "make_rotation_files: cannot write %s\n", (folder / name).c_str());
+  for (std::int16_t alpha = 0; alpha <= 90; ++alpha) {
+    const std::filesystem::path file = folder / kova::pattern::rotation_file_name(alpha);
+    if (!write_file(file, alpha)) {
+      std::fprintf(stderr, "make_rotation_files: cannot write %s\n", file.c_str());
       return 1;
     }
   }

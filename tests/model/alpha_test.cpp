@@ -224,16 +224,15 @@ TEST(AlphaTest, TheAbove0999Rule) {
   EXPECT_EQ(x.m.total_temperature[0], x.m.pattern_temperature[0]);
 }
 
-TEST(AlphaTest, AlphaDigitsNameTheRotationFile) {
-  const std::pair<std::int16_t, const char*> cases[] = {{0, "00"},  {5, "05"},  {9, "09"},
-                                                        {10, "10"}, {30, "30"}, {90, "90"}};
-  for (const auto& [alpha, digits] : cases) {
+TEST(AlphaTest, EachAlphaReadsItsOwnRotationFile) {
+  for (const std::int16_t alpha : {0, 5, 9, 10, 30, 90}) {
     Model x(zero_dbi);  // no rotation file at all
     const auto out = x.compute(alpha);
-    EXPECT_EQ(x.m.alpha_text, digits);
     EXPECT_EQ(out.error, console::kFileNotFound);
     EXPECT_EQ(out.label, 200);
     EXPECT_EQ(out.statement, 774);
+    x.identity_files({alpha});
+    EXPECT_FALSE(x.compute(alpha).error) << alpha;
   }
 }
 
@@ -253,7 +252,6 @@ TEST(AlphaTest, TheNextRowsFileGoneByItsRowFailsAtItsRow) {
   EXPECT_EQ(out.label, 200);
   EXPECT_EQ(out.statement, 774);
   EXPECT_EQ(x.m.current_alpha, 1);
-  EXPECT_EQ(x.m.alpha_text, "01");
   EXPECT_EQ(row(x.screen(), 2).substr(0, 8), "       0");  // the row of alpha 0
   EXPECT_EQ(row(x.screen(), 3), "");
 }

@@ -26,11 +26,9 @@ TEST(GeneratedRotationFilesTest, TiltTheBeamToElevationAlpha) {
   const auto source = [&](int phi, int theta) {
     return static_cast<std::int32_t>(st->rotated_gain_table[sample_index(phi, theta)]);
   };
-  for (int alpha = 0; alpha <= 90; ++alpha) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", alpha);
+  for (std::int16_t alpha = 0; alpha <= 90; ++alpha) {
     const auto out = test::run_until_error(h.con, [&](console::Console& con) {
-      read_rotation_file(con, digits, st->linear_gain_table, st->rotated_gain_table);
+      read_rotation_file(con, alpha, st->linear_gain_table, st->rotated_gain_table);
     });
     ASSERT_FALSE(out.error || out.end) << alpha;
     for (std::int32_t i = 1; i <= kSampleCount; ++i) {
@@ -65,7 +63,7 @@ TEST(GeneratedRotationFilesTest, EveryLineEndAndEveryWayGiveTheSameTable) {
   for (std::int32_t j = 1; j <= kSampleCount; ++j) st->linear_gain_table[j] = j + 0.25;
   const auto read = [&] {
     const auto out = test::run_until_error(h.con, [&](console::Console& con) {
-      read_rotation_file(con, "00", st->linear_gain_table, st->rotated_gain_table);
+      read_rotation_file(con, 0, st->linear_gain_table, st->rotated_gain_table);
     });
     EXPECT_FALSE(out.error || out.end);
     return std::vector<double>(st->rotated_gain_table.data(),

@@ -32,9 +32,9 @@ struct Rotation {
   Rotation() {
     for (std::int32_t j = 1; j <= kSampleCount; ++j) st->linear_gain_table[j] = j + 0.5;
   }
-  test::Outcome read(const std::string& alpha_text = "00") {
+  test::Outcome read(std::int16_t alpha = 0) {
     return test::run_until_error(h.con, [&](Console& con) {
-      read_rotation_file(con, alpha_text, st->linear_gain_table, st->rotated_gain_table);
+      read_rotation_file(con, alpha, st->linear_gain_table, st->rotated_gain_table);
     });
   }
   test::Outcome read(const test::RotationFile& file) {
@@ -67,8 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, RotationFileTest,
                          [](const auto& way) { return way_name(way.param); });
 
 TEST(RotationFileNameTest, NameFromTheAlphaDigits) {
-  EXPECT_EQ(rotation_file_name("00"), "FFstep1_phi2_theta2_basic_00_V2-0.txt");
-  EXPECT_EQ(rotation_file_name("90"), "FFstep1_phi2_theta2_basic_90_V2-0.txt");
+  // Two digits, a "0" before a single one.
+  const std::pair<std::int16_t, const char*> cases[] = {{0, "00"},  {5, "05"},  {9, "09"},
+                                                        {10, "10"}, {30, "30"}, {90, "90"}};
+  for (const auto& [alpha, digits] : cases) {
+    EXPECT_EQ(rotation_file_name(alpha),
+              std::string("FFstep1_phi2_theta2_basic_") + digits + "_V2-0.txt");
+  }
 }
 
 TEST_P(RotationFileTest, TheIdentityCopiesEverySampleAndClosesTheFile) {
@@ -407,7 +412,7 @@ TEST_P(RotationFileTest, RecordCountAndIndexRange) {
 
 TEST_P(RotationFileTest, MissingFileIsFileNotFoundAtTheOpening) {
   Rotation r;
-  const auto out = r.read("05");
+  const auto out = r.read(5);
   EXPECT_EQ(out.error, console::kFileNotFound);
   EXPECT_EQ(out.statement, 774);
   EXPECT_EQ(out.label, 200);
@@ -504,7 +509,7 @@ TEST(ReadAheadTest, TheReadingLaterFailsAsItWouldHaveWithoutIt) {
     for (const bool hinted : {false, true}) {
       Rotation r;
       c.before(r);
-      if (hinted) read_ahead_rotation_file("00");
+      if (hinted) read_ahead_rotation_file(0);
       c.between(r);
       outcomes[hinted] = r.read();
       if (!c.error) {
@@ -525,7 +530,7 @@ TEST(ReadAheadTest, AFifoIsNotWaitedFor) {
   test::TempFolder folder;
   test::WorkingDirectory cwd(folder.path());
   ASSERT_EQ(::mkfifo(test::rotation_file_name(0).c_str(), 0600), 0);
-  read_ahead_rotation_file("00");  // returns at once
+  read_ahead_rotation_file(0);  // returns at once
   EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / test::rotation_file_name(0)));
 }
 

@@ -104,12 +104,6 @@ void write_far_field_table(const fs::path& file, const FarFieldTable& table) {
   write_lines(file, far_field_table_lines(table));
 }
 
-std::string rotation_file_name(int alpha) {
-  char name[64];
-  std::snprintf(name, sizeof name, "FFstep1_phi2_theta2_basic_%02d_V2-0.txt", alpha);
-  return name;
-}
-
 void write_rotation_file(const fs::path& folder, int alpha, const RotationFile& file) {
   std::string text;
   text.reserve(static_cast<std::size_t>(file.records) * 24);
@@ -129,7 +123,7 @@ void write_rotation_file(const fs::path& folder, int alpha, const RotationFile& 
     }
     text += "\r\n";
   }
-  std::ofstream out(folder / rotation_file_name(alpha), std::ios::binary);
+  std::ofstream out(folder / rotation_file_name(static_cast<std::int16_t>(alpha)), std::ios::binary);
   out << text;
   if (!out) throw std::runtime_error("cannot write a rotation file into " + folder.string());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "pattern/rotation_file.hpp"
 
 namespace kova::test {
 
@@ -92,9 +93,9 @@ struct RotationFile {
   std::int32_t records = 65341;
 };
 
-// The rotation file of `alpha` (two digits in its name) written into `folder`.
+// The rotation file of `alpha` written into `folder`, under the name the program looks for.
 void write_rotation_file(const std::filesystem::path& folder, int alpha,
                          const RotationFile& file = {});
-std::string rotation_file_name(int alpha);
+using pattern::rotation_file_name;
 
 }  // namespace kova::test

@@ -59,7 +59,7 @@ struct Fixture {
     for (std::int32_t j = 1; j <= kSampleCount; ++j) (*linear)[j] = j + 0.5;
     for (std::int32_t t = 0; t < kSampleCount; ++t)
       tail_indices[static_cast<std::size_t>(t)] = usual_index(t);
-    files.name(kova::pattern::rotation_file_name("00"), file);
+    files.name(kova::pattern::rotation_file_name(0), file);
   }
 };
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < SampleTable::size(); ++i) rotated.data()[i] = -1;
     bool still_open = true;
     const auto out = kova::fuzz::run(h.con, [&] {
-      kova::pattern::read_rotation_file(h.con, "00", *f.linear, rotated);
+      kova::pattern::read_rotation_file(h.con, 0, *f.linear, rotated);
       still_open = h.con.files().is_open(1);
     });
 
