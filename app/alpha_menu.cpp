@@ -1,14 +1,12 @@
 #include "app/alpha_menu.hpp"
 
+#include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 
+#include "app/result_pages.hpp"
 #include "console/dialogue.hpp"
 #include "console/entry.hpp"
-#include "model/alpha.hpp"
-#include "report/pages.hpp"
-#include "report/summary.hpp"
 
 namespace kova::app {
 
@@ -41,70 +39,11 @@ void show_menu(Console& con, const ProgramState& st) {
   con.end_line();
 }
 
-// The head of every page: the summary lines and the yellow header.
-void page_head(Console& con, ProgramState& st) {
-  report::show_summary(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
-  con.set_color(kYellow);
-  report::table_header(con);
-}
-
-// The top of a page on a cleared screen.
-void page_top(Console& con, ProgramState& st) {
-  con.clear_screen();
-  page_head(con, st);
-}
-
-// The row of `alpha` on a page whose rows run up to `last` in steps of `step`: the next row's
-// rotation file is read ahead meanwhile.
-void compute_row(Console& con, ProgramState& st, int alpha, int last, int step) {
-  st.model.current_alpha = static_cast<std::int16_t>(alpha);
-  const std::optional<std::int16_t> next =
-      alpha + step <= last ? std::optional(static_cast<std::int16_t>(alpha + step)) : std::nullopt;
-  model::compute_alpha(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature, next);
-}
-
-// Choice 1: one page of alpha 0, 5, ... 90, without a beep.
-void pages_every_5_degrees(Console& con, ProgramState& st) {
-  page_top(con, st);
-  for (int alpha = 0; alpha <= 90; alpha += 5) compute_row(con, st, alpha, 90, 5);
-  report::page_footer(con, false);
-}
-
-// Choice 2: five pages of 19, 19, 19, 19 and 15 rows, each with a beep.
-void pages_every_degree(Console& con, ProgramState& st) {
-  constexpr std::array<std::pair<std::int16_t, std::int16_t>, 5> pages = {
-      {{0, 18}, {19, 37}, {38, 56}, {57, 75}, {76, 90}}};
-  for (const auto& [first, last] : pages) {
-    con.clear_screen();
-    report::show_summary(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
-    st.range_first = first;
-    st.range_last = last;
-    report::show_table_page(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature,
-                            st.range_first, st.range_last);
-    report::page_footer(con, true);
-  }
-}
-
-// Choice 3: pages of 19 rows from the first alpha on; the last page holds the rest. Every page
-// beeps, the last one too.
-void pages_of_range(Console& con, ProgramState& st) {
-  const int rows = st.range_last - st.range_first + 1;
-  std::int16_t page_index = 0;
-  for (;;) {
-    const int left = rows - kRowsPerPage * page_index;
-    const int first = st.range_first + kRowsPerPage * page_index;
-    page_top(con, st);
-    if (left <= kRowsPerPage) {
-      for (int alpha = first; alpha <= st.range_last; ++alpha) {
-        compute_row(con, st, alpha, st.range_last, 1);
-      }
-      report::page_footer(con, true);
-      return;
-    }
-    const int last = first + kRowsPerPage - 1;
-    for (int alpha = first; alpha <= last; ++alpha) compute_row(con, st, alpha, last, 1);
-    ++page_index;
-    report::page_footer(con, true);
+// Pages of 19 rows from `first` on, the last page holding the rest, each page with a beep:
+// choice 2 (0 to 90: 0-18, 19-37, 38-56, 57-75 and 76-90) and choice 3.
+void pages_of_19_rows(Console& con, ProgramState& st, int first, int last) {
+  for (int page_first = first; page_first <= last; page_first += kRowsPerPage) {
+    show_page(con, st, page_first, std::min(page_first + kRowsPerPage - 1, last), 1, true);
   }
 }
 
@@ -151,12 +90,11 @@ void ask_range(Console& con, ProgramState& st) {
 void ask_single_alpha(Console& con, ProgramState& st) {
   for (;;) {
     con.print_item(" Your choice for alpha");
-    input_from_keyboard(con, st.model.current_alpha);
-    if (st.model.current_alpha >= 0 && st.model.current_alpha <= 90) break;
+    input_from_keyboard(con, st.current_alpha);
+    if (st.current_alpha >= 0 && st.current_alpha <= 90) break;
     short_error(con, " Alpha must be between 0 to 90 degr. inclusively!");
   }
-  con.clear_screen();
-  set_alpha_choice(st, st.model.current_alpha, st.model.current_alpha, 1);
+  set_alpha_choice(st, st.current_alpha, st.current_alpha, 1);
 }
 
 }  // namespace
@@ -172,21 +110,19 @@ void alpha_menu(Console& con, ProgramState& st) {
   switch (st.menu_choice) {
     case 1:
       set_alpha_choice(st, 0, 90, 5);
-      pages_every_5_degrees(con, st);
+      show_page(con, st, 0, 90, 5, false);
       break;
     case 2:
       set_alpha_choice(st, 0, 90, 1);
-      pages_every_degree(con, st);
+      pages_of_19_rows(con, st, 0, 90);
       break;
     case 3:
       ask_range(con, st);
-      pages_of_range(con, st);
+      pages_of_19_rows(con, st, st.range_first, st.range_last);
       break;
     default:
-      ask_single_alpha(con, st);  // leaves the screen cleared
-      page_head(con, st);
-      model::compute_alpha(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
-      report::page_footer(con, false);
+      ask_single_alpha(con, st);
+      show_page(con, st, st.current_alpha, st.current_alpha, 1, false);
       break;
   }
 }

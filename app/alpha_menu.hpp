@@ -7,7 +7,8 @@
 
 namespace kova::app {
 
-// Shows the menu until a choice is accepted, sets the alpha choice and shows its pages.
+// Shows the menu until a choice is accepted, sets the alpha choice and shows its pages: one
+// page without a beep for choices 1 and 4, pages of 19 rows with a beep for choices 2 and 3.
 void alpha_menu(console::Console& con, ProgramState& st);
 
 }  // namespace kova::app

@@ -20,8 +20,8 @@ bool is_table_block_label(double l) {
 }
 
 MessageLine matrix_message(const ProgramState& st, const char* singular, const char* plural) {
-  return {" The Matrix file for alpha =", int16_to_text(st.model.current_alpha) + " ",
-          st.model.current_alpha == 1 ? singular : plural};
+  return {" The Matrix file for alpha =", int16_to_text(st.current_alpha) + " ",
+          st.current_alpha == 1 ? singular : plural};
 }
 
 // Sequence A: the results file's name is asked again.

@@ -8,8 +8,8 @@
 #include "app/error_handler.hpp"
 #include "app/opening_dialogue.hpp"
 #include "app/program_state.hpp"
+#include "app/result_pages.hpp"
 #include "app/start_up.hpp"
-#include "model/alpha.hpp"
 #include "pattern/far_field_table.hpp"
 #include "report/results_file.hpp"
 
@@ -41,7 +41,7 @@ enum class Step { kOpeningDialogue, kTableFileName, kResultsFileName };
     case Step::kTableFileName:
       ask_table_file_name(con, st);
       pattern::read_far_field_table(con, st.table_file_name, st.pattern);
-      model::alpha_zero_pass(con, st.pattern, st.model, st.sky_temperature, st.earth_temperature);
+      alpha_zero_pass(con, st);
       for (;;) {
         alpha_menu(con, st);
         const ClosingAnswer answer = closing_questions(con, st);

@@ -19,8 +19,10 @@ struct ProgramState {
   pattern::PatternState pattern;  // the far-field table, its maximum and the tilted table
   model::ModelState model;        // the per-alpha results and the pattern-wide values
 
+  // The alpha being computed, or typed for a single alpha; the error handler names it.
+  std::int16_t current_alpha = 0;
   std::int16_t menu_choice = 0;
-  std::int16_t range_first = 0;
+  std::int16_t range_first = 0;  // the range typed for choice 3
   std::int16_t range_last = 0;
   // The alpha choice of the most recent accepted menu choice: the rows a results file writes.
   std::int16_t alpha_first = 0;

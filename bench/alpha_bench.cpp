@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "app/result_pages.hpp"
 #include "console/headless.hpp"
-#include "model/alpha.hpp"
 #include "pattern/far_field_table.hpp"
 #include "pattern/rotation_file.hpp"
 
@@ -167,26 +167,26 @@ double read_pass(const FileSet& set, bool touch) {
 // The program's state after the far-field table and the alpha-0 pass, on a headless console.
 struct Program {
   console::HeadlessConsole h;
-  std::unique_ptr<pattern::PatternState> ps = std::make_unique<pattern::PatternState>();
-  std::unique_ptr<model::ModelState> m = std::make_unique<model::ModelState>();
+  std::unique_ptr<app::ProgramState> st = std::make_unique<app::ProgramState>();
 
   explicit Program(const FileSet& set) {
     fs::current_path(set.folder);
+    st->sky_temperature = kSky;
+    st->earth_temperature = kEarth;
     pattern::read_far_field_table(h.con, (fs::path(KOVA_RUN_DIR) / "example_ff_table.txt").string(),
-                                  *ps);
-    model::alpha_zero_pass(h.con, *ps, *m, kSky, kEarth);
+                                  st->pattern);
+    app::alpha_zero_pass(h.con, *st);
   }
 
   // All 91 alphas as the pages compute them, each row with the next one's file announced.
   double compute_pass() {
     const auto start = Clock::now();
     for (std::int16_t alpha = 0; alpha < kAlphas; ++alpha) {
-      m->current_alpha = alpha;
-      model::compute_alpha(
-          h.con, *ps, *m, kSky, kEarth,
+      app::compute_row(
+          h.con, *st, alpha,
           alpha + 1 < kAlphas ? std::optional<std::int16_t>(alpha + 1) : std::nullopt);
     }
-    benchmark::DoNotOptimize(m->g_over_t[kAlphas - 1]);
+    benchmark::DoNotOptimize(st->model.g_over_t[kAlphas - 1]);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
 };

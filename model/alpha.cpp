@@ -1,12 +1,8 @@
 #include "model/alpha.hpp"
 
 #include <cmath>
-#include <cstdint>
-#include <string>
 
-#include "console/numfmt.hpp"
 #include "model/zone_integration.hpp"
-#include "pattern/rotation_file.hpp"
 
 namespace kova::model {
 
@@ -18,10 +14,6 @@ namespace {
 namespace line {
 constexpr int kAverageGainDb = 388;
 constexpr int kGOverT = 754;
-constexpr int kRowPattern = 760;
-constexpr int kRowLoss = 762;
-constexpr int kRowTotal = 764;
-constexpr int kRowGOverT = 766;
 }  // namespace line
 
 constexpr long double kPi = 3.141592653589793;
@@ -52,32 +44,8 @@ double loss_temperature_of(double average_gain) {
   return static_cast<double>((1 / static_cast<long double>(average_gain) - 1) * kReference);
 }
 
-void table_row(Console& con, const ModelState& m) {
-  const std::int16_t alpha = m.current_alpha;
-  if (alpha == 30) con.set_color(console::kLightRed);
-  con.print_item(std::string(6, ' '));
-  con.print_picture(console::format_int64_using("##", alpha));
-  con.print_item(std::string(10, ' '));
-  con.statement(line::kRowPattern);
-  con.print_picture(console::format_double_using("####.##", m.pattern_temperature[alpha]));
-  con.print_item(std::string(7, ' '));
-  con.statement(line::kRowLoss);
-  con.print_picture(console::format_double_using("###.##", m.loss_temperature));
-  con.print_item(std::string(8, ' '));
-  con.statement(line::kRowTotal);
-  con.print_picture(console::format_double_using("####.##", m.total_temperature[alpha]));
-  con.print_item(std::string(8, ' '));
-  con.statement(line::kRowGOverT);
-  con.print_picture(console::format_double_using("+##.###", m.g_over_t[alpha]));
-  con.end_line();
-}
-
-void compute_alpha(Console& con, pattern::PatternState& ps, ModelState& m, float sky_temperature,
-                   float earth_temperature, std::optional<std::int16_t> next_alpha) {
-  const std::int16_t alpha = m.current_alpha;
-  if (next_alpha) pattern::read_ahead_rotation_file(*next_alpha);
-  pattern::read_rotation_file(con, alpha, ps.linear_gain_table, ps.rotated_gain_table);
-
+void compute_alpha(Console& con, const pattern::PatternState& ps, ModelState& m,
+                   std::int16_t alpha, float sky_temperature, float earth_temperature) {
   // The sky zone, zenith to horizon, and the earth zone, horizon to nadir.
   m.sky_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 0, 90);
   m.earth_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 90, 180);
@@ -104,15 +72,9 @@ void compute_alpha(Console& con, pattern::PatternState& ps, ModelState& m, float
       10 * static_cast<long double>(checked_log(m.total_temperature[alpha], log_failed)));
   m.g_over_t[alpha] = static_cast<double>(ps.max_gain - decibels(ten_ln));
   if (log_failed) throw console::RuntimeError{console::kIllegalFunctionCall};
-
-  table_row(con, m);
-  con.set_color(console::kYellow);
 }
 
-void alpha_zero_pass(Console& con, pattern::PatternState& ps, ModelState& m, float sky_temperature,
-                     float earth_temperature) {
-  m.current_alpha = 0;
-  compute_alpha(con, ps, m, sky_temperature, earth_temperature);
+void pattern_wide_values(Console& con, ModelState& m) {
   m.sky_zone_0 = static_cast<float>(m.sky_zone_integral[0]);
   m.earth_zone_0 = static_cast<float>(m.earth_zone_integral[0]);
 

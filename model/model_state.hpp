@@ -1,7 +1,5 @@
-// The alpha being computed, the per-alpha results and the pattern-wide values.
+// The per-alpha results and the pattern-wide values.
 #pragma once
-
-#include <cstdint>
 
 #include "console/checked_array.hpp"
 
@@ -10,8 +8,6 @@ namespace kova::model {
 using AlphaTable = console::CheckedArray<double, 92>;  // alpha 0..90 used
 
 struct ModelState {
-  std::int16_t current_alpha = 0;  // the alpha being computed
-
   AlphaTable sky_zone_integral;
   AlphaTable earth_zone_integral;
   AlphaTable pattern_temperature;

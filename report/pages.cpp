@@ -1,13 +1,25 @@
 #include "report/pages.hpp"
 
-#include <optional>
+#include <string>
 
 #include "console/dialogue.hpp"
-#include "model/alpha.hpp"
+#include "console/numfmt.hpp"
 
 namespace kova::report {
 
 using namespace console;
+
+namespace {
+
+// Statement line numbers of the row's pictures, as the generic error line shows them.
+namespace line {
+constexpr int kRowPattern = 760;
+constexpr int kRowLoss = 762;
+constexpr int kRowTotal = 764;
+constexpr int kRowGOverT = 766;
+}  // namespace line
+
+}  // namespace
 
 void table_header(Console& con) {
   for (const char* item : {" Alpha (deg.)", "  ", "T_pattern (K)", "   ", "T_loss (K)", "   ",
@@ -17,16 +29,24 @@ void table_header(Console& con) {
   con.end_line();
 }
 
-void show_table_page(Console& con, pattern::PatternState& pattern, model::ModelState& model,
-                     float sky_temperature, float earth_temperature, std::int16_t first,
-                     std::int16_t last) {
+void table_row(Console& con, const model::ModelState& m, std::int16_t alpha) {
+  if (alpha == 30) con.set_color(kLightRed);
+  con.print_item(std::string(6, ' '));
+  con.print_picture(format_int64_using("##", alpha));
+  con.print_item(std::string(10, ' '));
+  con.statement(line::kRowPattern);
+  con.print_picture(format_double_using("####.##", m.pattern_temperature[alpha]));
+  con.print_item(std::string(7, ' '));
+  con.statement(line::kRowLoss);
+  con.print_picture(format_double_using("###.##", m.loss_temperature));
+  con.print_item(std::string(8, ' '));
+  con.statement(line::kRowTotal);
+  con.print_picture(format_double_using("####.##", m.total_temperature[alpha]));
+  con.print_item(std::string(8, ' '));
+  con.statement(line::kRowGOverT);
+  con.print_picture(format_double_using("+##.###", m.g_over_t[alpha]));
+  con.end_line();
   con.set_color(kYellow);
-  table_header(con);
-  for (model.current_alpha = first; model.current_alpha <= last; ++model.current_alpha) {
-    const std::int16_t alpha = model.current_alpha;
-    model::compute_alpha(con, pattern, model, sky_temperature, earth_temperature,
-                         alpha < last ? std::optional<std::int16_t>(alpha + 1) : std::nullopt);
-  }
 }
 
 void page_footer(Console& con, bool beep) {

@@ -1,21 +1,21 @@
-// The parts of a results page: the table header, a page of rows, and the footer.
+// The parts of a results page: the table header, the row of an alpha, and the footer.
 #pragma once
 
 #include <cstdint>
 
 #include "console/console.hpp"
 #include "model/model_state.hpp"
-#include "pattern/pattern_state.hpp"
 
 namespace kova::report {
 
 // The column titles, in the current colour (callers set yellow first).
 void table_header(console::Console& con);
 
-// Yellow header and one computed row per alpha from `first` to `last`.
-void show_table_page(console::Console& con, pattern::PatternState& pattern,
-                     model::ModelState& model, float sky_temperature, float earth_temperature,
-                     std::int16_t first, std::int16_t last);
+// The row of `alpha` under the header: alpha, T_pattern, T_loss, T_total and G/T, in colour 12
+// for alpha 30 and in the current colour otherwise; leaves colour 14 for what follows. A value
+// that cannot be laid out raises error 5 at its statement (760 to 766), after the row's items
+// before it.
+void table_row(console::Console& con, const model::ModelState& m, std::int16_t alpha);
 
 // " Press any key to continue!" on row 25, a beep if asked, and a key.
 void page_footer(console::Console& con, bool beep);

@@ -30,7 +30,7 @@ Handled handle(int number, double label, int line, std::int16_t alpha = 0) {
   h.host.type("k");
   ProgramState st;
   st.quote_char = "\"";
-  st.model.current_alpha = alpha;
+  st.current_alpha = alpha;
   Handled out;
   out.exit_code = run_logic(h.con, [&](console::Console& con) {
     con.print_line("first");

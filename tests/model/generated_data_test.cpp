@@ -7,6 +7,7 @@
 #include "console/headless.hpp"
 #include "model/alpha.hpp"
 #include "pattern/far_field_table.hpp"
+#include "pattern/rotation_file.hpp"
 #include "support/pattern_fixtures.hpp"
 
 namespace kova::model {
@@ -20,7 +21,9 @@ TEST(GeneratedDataTest, TheExampleAntennaSeesLessEarthAsItTiltsUp) {
   const float sky = 10, earth = 290;
   const auto out = test::run_until_error(h.con, [&](console::Console& con) {
     pattern::read_far_field_table(con, (test::run_folder() / "example_ff_table.txt").string(), *ps);
-    alpha_zero_pass(con, *ps, m, sky, earth);
+    pattern::read_rotation_file(con, 0, ps->linear_gain_table, ps->rotated_gain_table);
+    compute_alpha(con, *ps, m, 0, sky, earth);
+    pattern_wide_values(con, m);
   });
   ASSERT_FALSE(out.end || out.error);
   // A directive antenna of about 18 dBi looking along the horizon at azimuth 0, with 5 % loss.
@@ -33,9 +36,10 @@ TEST(GeneratedDataTest, TheExampleAntennaSeesLessEarthAsItTiltsUp) {
 
   double previous = 1e9;
   for (std::int16_t alpha = 0; alpha <= 90; alpha += 5) {
-    m.current_alpha = alpha;
     ASSERT_FALSE(test::run_until_error(h.con, [&](console::Console& con) {
-                   compute_alpha(con, *ps, m, sky, earth);
+                   pattern::read_rotation_file(con, alpha, ps->linear_gain_table,
+                                               ps->rotated_gain_table);
+                   compute_alpha(con, *ps, m, alpha, sky, earth);
                  }).error);
     const double t = m.pattern_temperature[alpha];
     EXPECT_LT(t, previous) << alpha;
