@@ -93,4 +93,17 @@ void pattern_wide_values(Console& con, ModelState& m) {
   m.loss_temperature = loss_temperature_of(m.average_gain);
 }
 
+float total_zone_0(const ModelState& m) {
+  return static_cast<float>(m.sky_zone_0 + m.earth_zone_0);
+}
+
+ZoneShares zone_shares(const ModelState& m, std::int16_t alpha) {
+  // The zone sum is rounded to double; LAG and the percentage are formed at extended precision
+  // from it and rounded to double once, the division before the multiplication.
+  const auto zone_sum = static_cast<double>(static_cast<long double>(m.sky_zone_integral[alpha]) +
+                                            m.earth_zone_integral[alpha]);
+  const long double lag = zone_sum / (4 * kPi);
+  return {zone_sum, static_cast<double>(lag), static_cast<double>(lag / m.average_gain * 100)};
+}
+
 }  // namespace kova::model

@@ -30,4 +30,16 @@ void compute_alpha(console::Console& con, const pattern::PatternState& ps, Model
 // (after Avg_Gain in dBi is stored as 0).
 void pattern_wide_values(console::Console& con, ModelState& m);
 
+// The sky and the earth zone of alpha 0 together: the sum of their single-precision copies,
+// rounded to single.
+float total_zone_0(const ModelState& m);
+
+// What an alpha's results-file row shows of its zones beyond the two integrals.
+struct ZoneShares {
+  double zone_sum;            // the sky and the earth zone integral together
+  double local_average_gain;  // LAG: the zone sum over 4 pi
+  double percent_of_average;  // LAG over Avg_Gain, in per cent
+};
+ZoneShares zone_shares(const ModelState& m, std::int16_t alpha);
+
 }  // namespace kova::model

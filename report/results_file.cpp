@@ -37,8 +37,6 @@ constexpr int kUnits = 924;
 constexpr int kRow = 926;  // 23 items: 926 to 948
 }  // namespace line
 
-constexpr long double kPi = 3.141592653589793;
-
 // Writes the items of the file to file 2, each under the line number of its statement. A
 // number's text is laid out only once its statement is reached, so a failing layout is
 // reported at that statement and nothing of the field is written.
@@ -130,10 +128,8 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
   w.item(line::kSkyZone + 2, "Earth zone             : ");
   w.item(line::kSkyZone + 3, [&] { return format_float_using("##.#####", model.earth_zone_0); }, true);
   w.item(line::kSkyZone + 4, "Total zone             : ");
-  w.item(line::kSkyZone + 5, [&] {
-    const float total = model.sky_zone_0 + model.earth_zone_0;  // rounded to single
-    return format_float_using("##.#####", total);
-  }, true);
+  w.item(line::kSkyZone + 5,
+         [&] { return format_float_using("##.#####", model::total_zone_0(model)); }, true);
   w.empty_line(line::kEmptyAfterZones);
   w.item(line::kTitles,
          "alpha  T_pattern  T_loss   T_tot      G/T       Sky     Earth     Total   "
@@ -146,13 +142,7 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
 
   for (std::int16_t a = run.alpha_first; a <= run.alpha_last;
        a = static_cast<std::int16_t>(a + run.alpha_step)) {
-    // The zone sum is rounded to double; LAG and the percentage are formed at extended
-    // precision from it and rounded to double once, the division before the multiplication.
-    const double zone_sum = static_cast<long double>(model.sky_zone_integral[a]) +
-                            static_cast<long double>(model.earth_zone_integral[a]);
-    const double lag = static_cast<long double>(zone_sum) / (4 * kPi);
-    const double percent =
-        static_cast<long double>(zone_sum) / (4 * kPi) / model.average_gain * 100;
+    const model::ZoneShares zones = model::zone_shares(model, a);
     int s = line::kRow;
     w.item(s++, "   ");
     w.item(s++, [&] { return format_int64_using("##", a); });
@@ -169,11 +159,11 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
     w.item(s++, "  ");
     w.item(s++, [&] { return format_double_using("##.#####", model.earth_zone_integral[a]); });
     w.item(s++, "  ");
-    w.item(s++, [&] { return format_double_using("##.#####", zone_sum); });
+    w.item(s++, [&] { return format_double_using("##.#####", zones.zone_sum); });
     w.item(s++, std::string(10, ' '));
-    w.item(s++, [&] { return format_double_using("#.#####", lag); });
+    w.item(s++, [&] { return format_double_using("#.#####", zones.local_average_gain); });
     w.item(s++, std::string(5, ' '));
-    w.item(s++, [&] { return format_double_using("###.###", percent); });
+    w.item(s++, [&] { return format_double_using("###.###", zones.percent_of_average); });
     w.item(s++, " %");
     w.item(s++, std::string(5, ' '));
     w.item(s++, [&] { return format_int64_using("##", a); }, true);

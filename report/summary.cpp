@@ -25,7 +25,7 @@ void print_summary_lines(Console& con, const pattern::PatternState& pattern,
   con.print_item(" dBi at azimuth = ");
   con.print_picture(format_int64_using("###", pattern.max_gain_azimuth));
   con.print_item(" degree(s) and elevation = ");
-  con.print_picture(format_int64_using("###", 90 - pattern.max_gain_theta));
+  con.print_picture(format_int64_using("###", pattern::elevation(pattern.max_gain_theta)));
   con.print_item(" degree(s)");
   con.end_line();
 

@@ -142,6 +142,27 @@ TEST(AlphaTest, TemperaturesAndGOverTOfAnAlpha) {
   EXPECT_NEAR(x.m.total_temperature[10], 262, 1e-12);
 }
 
+TEST(AlphaTest, ZoneSharesOfTheResultsFileRow) {
+  // The zone sum 9.87654321 + 2.45678901 = 12.33333222; LAG = 12.33333222 / 4 pi = 0.98145539;
+  // 0.98145539 / 0.98342037 = 99.80019 %.
+  ModelState m;
+  m.sky_zone_integral[30] = 9.87654321;
+  m.earth_zone_integral[30] = 2.45678901;
+  m.average_gain = 0.9834203697180032;
+  const ZoneShares z = zone_shares(m, 30);
+  EXPECT_NEAR(z.zone_sum, 12.33333222, 1e-12);
+  EXPECT_EQ(fixed(z.local_average_gain, 8), "0.98145539");
+  EXPECT_EQ(fixed(z.percent_of_average, 5), "99.80019");
+
+  // Alpha 0: LAG from the double integrals, Avg_Gain from their single copies, so the
+  // percentage differs from 100 only by that rounding; the total of the copies in single.
+  Model x(zero_dbi);
+  ASSERT_FALSE(x.zero_pass().error);
+  EXPECT_NEAR(zone_shares(x.m, 0).percent_of_average, 100, 1e-5);
+  EXPECT_EQ(total_zone_0(x.m), x.m.sky_zone_0 + x.m.earth_zone_0);
+  EXPECT_EQ(fixed(total_zone_0(x.m), 5), "12.56605");
+}
+
 TEST(AlphaTest, TheAbove0999Rule) {
   EXPECT_FALSE(above_0_999(0.999));
   EXPECT_TRUE(above_0_999(0.9990000426769257));
