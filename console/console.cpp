@@ -36,9 +36,6 @@ void Console::make_room_for_item(std::string_view text) {
 void Console::print_string(std::string_view text, bool line_end) {
   change_screen([&](Screen& s) { s.print(text, line_end); });
 }
-void Console::new_line() {
-  change_screen([](Screen& s) { s.new_line(); });
-}
 
 void Console::set_window_title(std::string title) {
   check_close();

@@ -31,7 +31,6 @@ class Console {
   void locate_cursor(int row, int col);
   void make_room_for_item(std::string_view text);
   void print_string(std::string_view text, bool line_end);
-  void new_line();
 
   // How the program prints: a text item (fit test, no line end), a picture's text (no fit
   // test), the line end after a line's items, and a whole line of one item.
@@ -77,7 +76,6 @@ class Console {
   int statement_line() const { return statement_line_; }
   void record_error_label(double label) { last_error_label_ = label; }
   double last_error_label() const { return last_error_label_; }
-  [[noreturn]] void raise(int error_number) { throw RuntimeError{error_number}; }
 
   // --- Text files by number.
   Files& files() { return files_; }

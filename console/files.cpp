@@ -24,8 +24,6 @@ constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
 
-[[noreturn]] void raise(int number) { throw RuntimeError{number}; }
-
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
@@ -187,7 +185,7 @@ bool InputFile::fill() {
   data_ = buffer_.get() + (kCacheLine - misalignment);
   pos_ = end_ = got_ = 0;
   const long n = fs_.read(fd_, data_, kBlockSize);
-  if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
+  if (n < 0) throw RuntimeError{transfer_error_number(static_cast<int>(-n))};
   if (n == 0) {
     eof_ = true;
     return false;
@@ -208,7 +206,7 @@ bool InputFile::skip_line_end() {
 
 void InputFile::read_line(std::string& line) {
   line.clear();
-  if (peek() < 0) raise(kInputPastEnd);
+  if (peek() < 0) throw RuntimeError{kInputPastEnd};
   while (fill()) {
     const std::string_view rest = buffered();
     std::size_t n = 0;
@@ -227,7 +225,7 @@ void InputFile::read_field(std::string& field) {
     ++pos_;
     c = peek();
   }
-  if (c < 0) raise(kInputPastEnd);
+  if (c < 0) throw RuntimeError{kInputPastEnd};
   if (c == '"') {
     ++pos_;
     while ((c = get()) >= 0 && c != '"') field.push_back(static_cast<char>(c));
@@ -268,7 +266,7 @@ void Files::use_file_system(FileSystem* fs) {
 }
 
 Files::Slot& Files::slot(int number) {
-  if (number < 1 || number > kMaxNumber) raise(kSubscriptOutOfRange);
+  if (number < 1 || number > kMaxNumber) throw RuntimeError{kSubscriptOutOfRange};
   auto& s = slots_[static_cast<std::size_t>(number)];
   if (!s) s = std::make_unique<Slot>();
   return *s;
@@ -281,14 +279,14 @@ bool Files::is_open(int number) const {
 }
 
 int Files::open_named(std::string_view name, bool for_output) {
-  if (!valid_file_name(name)) raise(kFileNotFound);
+  if (!valid_file_name(name)) throw RuntimeError{kFileNotFound};
   const std::string path = system_path(name);
   const int fd = for_output ? fs_->open_write(path) : fs_->open_read(path);
-  if (fd < 0) raise(open_error_number(-fd, path, *fs_));
+  if (fd < 0) throw RuntimeError{open_error_number(-fd, path, *fs_)};
   const FileKind kind = fs_->kind(fd);
   if (kind != FileKind::kRegular) {
     fs_->close(fd);
-    raise(kind == FileKind::kDirectory ? kPermissionDenied : kDeviceUnavailable);
+    throw RuntimeError{kind == FileKind::kDirectory ? kPermissionDenied : kDeviceUnavailable};
   }
   return fd;
 }
@@ -321,24 +319,22 @@ InputFile& Files::input(int number) {
   auto& s = slot(number);
   // Reading a file that is not open for input is the runtime's "bad file mode"; the program
   // never does it, so it is reported as a plain access error.
-  if (!s.input) raise(kPathFileAccessError);
+  if (!s.input) throw RuntimeError{kPathFileAccessError};
   return *s.input;
 }
 
 void Files::line_input(int number, std::string& line) { input(number).read_line(line); }
 
-void Files::input_string(int number, std::string& field) { input(number).read_field(field); }
-
 void Files::write(int number, std::string_view text, bool crlf) {
   auto& s = slot(number);
-  if (s.output_fd < 0) raise(kPathFileAccessError);
+  if (s.output_fd < 0) throw RuntimeError{kPathFileAccessError};
   // One write per item, its line end included, handed to the system at once.
   std::string bytes(text);
   if (crlf) bytes += "\r\n";
   if (bytes.empty()) return;
   const long n = fs_->write(s.output_fd, bytes.data(), bytes.size());
-  if (n < 0) raise(transfer_error_number(static_cast<int>(-n)));
-  if (static_cast<std::size_t>(n) < bytes.size()) raise(kPathFileAccessError);
+  if (n < 0) throw RuntimeError{transfer_error_number(static_cast<int>(-n))};
+  if (static_cast<std::size_t>(n) < bytes.size()) throw RuntimeError{kPathFileAccessError};
 }
 
 }  // namespace kova::console

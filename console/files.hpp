@@ -140,7 +140,6 @@ class Files {
   bool is_open(int number) const;
 
   void line_input(int number, std::string& line);
-  void input_string(int number, std::string& field);
   InputFile& input(int number);
   // Writes the item at once (no buffering between items), then CR LF if asked.
   void write(int number, std::string_view text, bool crlf);

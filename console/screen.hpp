@@ -57,7 +57,6 @@ class Screen {
   // The fit test: a line end first when the item would reach past column 80.
   void make_room_for_item(std::string_view text);
   void print(std::string_view text, bool line_end);
-  void new_line();
   // Blanks one row in the current colours (the end prompt uses it on row 25).
   void blank_row(int row);
 
@@ -71,6 +70,8 @@ class Screen {
   friend bool operator==(const Screen&, const Screen&) = default;
 
  private:
+  // The line end: column 1 of the next row; past row 24 the text view scrolls.
+  void new_line();
   void scroll_view();
 
   std::array<std::array<Cell, kCols>, kRows> cells_{};
