@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "console/characters.hpp"
+
 namespace kova::console {
 
 namespace {
@@ -18,7 +20,6 @@ bool ignored(std::uint8_t code) {
   return code == 10 || code == 11 || code == 12 || (code >= 28 && code <= 31);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 bool is_hex(char c) {
   return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/characters.hpp"
 #include "console/cp437.hpp"
 #include "console/errors.hpp"
 
@@ -23,8 +24,6 @@ constexpr std::size_t kCacheLine = 64;
 // How far ahead of the next byte the buffer is searched for a Ctrl-Z at a time.
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
-
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 

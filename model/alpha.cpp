@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "console/pi.hpp"
 #include "model/zone_integration.hpp"
 
 namespace kova::model {
 
 using console::Console;
+using console::kPi;
 
 namespace {
 
@@ -16,7 +18,6 @@ constexpr int kAverageGainDb = 388;
 constexpr int kGOverT = 754;
 }  // namespace line
 
-constexpr long double kPi = 3.141592653589793;
 constexpr long double kReference = 290;  // K, the temperature of the losses
 
 // The natural logarithm as the console runtime gives it: of a double, rounded to double. For a

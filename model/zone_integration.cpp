@@ -3,15 +3,16 @@
 #include <array>
 #include <cmath>
 
+#include "console/pi.hpp"
+
 namespace kova::model {
 
+using console::kPi;
 using pattern::kPhiCount;
 using pattern::kThetaCount;
 using pattern::sample_index;
 
 namespace {
-
-constexpr long double kPi = 3.141592653589793;
 
 // sin(pi/180 * theta) for theta 0..180: pi/180 and its product with theta at extended
 // precision, the product rounded to double, the double sine. So sin of theta 0 is exactly 0,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/dialogue.hpp"
+#include "console/pi.hpp"
 #include "pattern/parse_number.hpp"
 #include "pattern/text_ops.hpp"
 
@@ -11,6 +12,7 @@ namespace kova::pattern {
 
 using console::Console;
 using console::fatal_end;
+using console::kPi;
 
 namespace {
 
@@ -29,7 +31,6 @@ constexpr int kDataLine = 314;
 }  // namespace line
 
 constexpr int kFile = 1;
-constexpr long double kPi = 3.141592653589793;
 
 void comma_note(Console& con) {
   con.end_line();

@@ -5,16 +5,14 @@
 
 #include <string>
 
+#include "console/characters.hpp"
+
 namespace kova::pattern {
 
 namespace {
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
+using console::is_blank;
+using console::is_digit;
 
 // The number's characters without the blanks, in the form strtod reads:
 // [-]digits[.digits][e[+-]digits]. False when the mantissa has no digit.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "console/characters.hpp"
 #include "console/numfmt.hpp"
 #include "pattern/parse_number.hpp"
 #include "pattern/record_blocks.hpp"
@@ -60,9 +61,9 @@ std::int32_t source_index(std::string_view index_text) {
   if (index_text.size() <= kIndexLength) {
     std::int32_t index = 0;
     for (const char c : index_text) {
-      if (c >= '0' && c <= '9') {
+      if (console::is_digit(c)) {
         index = index * 10 + (c - '0');
-      } else if (c != ' ' && c != '\t') {
+      } else if (!console::is_blank(c)) {
         return round_to_index(parse_number<long double>(index_text));
       }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/characters.hpp"
 #include "console/cp437.hpp"
 
 namespace kova::console::tty {
@@ -115,7 +116,7 @@ Used decode_csi(std::string_view in, Events& out) {
       sub_parameter = false;
     } else if (c == ':') {
       sub_parameter = true;
-    } else if (field < p.size() && !sub_parameter && c >= '0' && c <= '9') {
+    } else if (field < p.size() && !sub_parameter && is_digit(c)) {
       p[field] = std::min(p[field] * 10 + (c - '0'), 9999);
       given[field] = true;
     }
