@@ -76,9 +76,9 @@ std::string Screen::row_text(int row) const {
 
 std::string Screen::row_colors(int row) const {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string colours(kCols, '0');
-  for (int c = 1; c <= kCols; ++c) colours[c - 1] = kHex[at(row, c).fg & 15];
-  return colours;
+  std::string colors(kCols, '0');
+  for (int c = 1; c <= kCols; ++c) colors[c - 1] = kHex[at(row, c).fg & 15];
+  return colors;
 }
 
 }  // namespace kova::console

@@ -15,7 +15,7 @@ inline constexpr int kCols = 80;
 inline constexpr int kViewRows = 24;  // line ends scroll rows 1..24; row 25 never moves
 
 // The 16-colour palette indices the program uses.
-enum Colour : std::uint8_t {
+enum Color : std::uint8_t {
   kBlack = 0,
   kLightGrey = 7,
   kLightBlue = 9,

@@ -49,8 +49,8 @@ TEST_F(PagesTest, ChoiceOneIsOnePageOf19RowsWithoutABeep) {
   EXPECT_EQ(colors(s, 4, 68), repeat('E', 68));
   EXPECT_EQ(page_alphas(s), alphas(0, 90, 5));
   for (int r = 5; r <= 23; ++r) {
-    const char colour = r == 11 ? 'C' : 'E';  // the row of alpha 30 in light red
-    EXPECT_EQ(colors(s, r, 68), repeat(colour, 68)) << r;
+    const char color = r == 11 ? 'C' : 'E';  // the row of alpha 30 in light red
+    EXPECT_EQ(colors(s, r, 68), repeat(color, 68)) << r;
     EXPECT_EQ(s.row_text(r).substr(68), repeat(' ', 12)) << "rows are 68 characters";
   }
   EXPECT_EQ(row(s, 24), "");

@@ -113,7 +113,7 @@ void expect_shows(const ModelTerminal& term, const Screen& screen) {
   }
 }
 
-TEST(TtyPainterTest, PaletteColoursMapToTheAnsiColoursOfTheSameHue) {
+TEST(TtyPainterTest, PaletteColorsMapToTheAnsiColorsOfTheSameHue) {
   // PC order: black, blue, green, cyan, red, magenta, brown, light grey, then the bright eight.
   // ANSI: 30 black, 31 red, 32 green, 33 yellow, 34 blue, 35 magenta, 36 cyan, 37 white; 90..97
   // bright. Brown is ANSI's dark yellow.
@@ -124,7 +124,7 @@ TEST(TtyPainterTest, PaletteColoursMapToTheAnsiColoursOfTheSameHue) {
   }
 }
 
-TEST(TtyPainterTest, FirstFrameShowsEveryCellInItsColourAndGlyph) {
+TEST(TtyPainterTest, FirstFrameShowsEveryCellInItsColorAndGlyph) {
   Screen s;
   s.set_color(kYellow);
   s.print(" KOVA_V3-06", true);

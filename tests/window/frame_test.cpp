@@ -45,7 +45,7 @@ TEST(GlyphsTest, CodePageShapes) {
   EXPECT_NE(kGlyphs['A'], kGlyphs['B']);
 }
 
-TEST(FrameTest, CellsInTheirPaletteColours) {
+TEST(FrameTest, CellsInTheirPaletteColors) {
   Screen s;
   s.set_color(kYellow);
   s.print(

@@ -92,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kova::console::HeadlessConsole h;
   for (const Key key : keys) h.host.press(key);
   Screen model;  // the screen as the rule has it
-  fill_rows([&](int r, int colour, const std::string& text) {
-    h.con.set_color(colour);
+  fill_rows([&](int r, int color, const std::string& text) {
+    h.con.set_color(color);
     h.con.locate_cursor(r, 1);
     h.con.print_string(text, false);
-    model.set_color(colour);
+    model.set_color(color);
     model.locate(r, 1);
     model.print(text, false);
   });
