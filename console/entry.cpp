@@ -1,12 +1,13 @@
 #include "console/entry.hpp"
 
+#include <stdlib.h>
+
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
+#include "console/c_locale.hpp"
 #include "console/characters.hpp"
 
 namespace kova::console {
@@ -207,8 +208,7 @@ std::optional<float> check_single_entry(std::string_view text) {
   if (number.back() == '.') number += "0";
   if (number == "-.0" || number == ".0") number = "0";
   number += "e" + std::to_string(exponent);
-  errno = 0;
-  float value = std::strtof(number.c_str(), nullptr);
+  float value = strtof_l(number.c_str(), nullptr, c_locale());
   // A text at the largest magnitude may lie just beyond the largest single: keep it finite.
   if (std::isinf(value)) value = std::copysign(FLT_MAX, value);
   return value;

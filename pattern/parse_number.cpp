@@ -1,16 +1,17 @@
 #include "pattern/parse_number.hpp"
 
-#include <locale.h>
 #include <stdlib.h>
 
 #include <string>
 
+#include "console/c_locale.hpp"
 #include "console/characters.hpp"
 
 namespace kova::pattern {
 
 namespace {
 
+using console::c_locale;
 using console::is_blank;
 using console::is_digit;
 
@@ -60,12 +61,6 @@ bool number_characters(std::string_view text, std::string& out) {
     if (exponent_digits) out += exponent;
   }
   return true;
-}
-
-// strtod and its kin read the decimal point of the current locale; the tables always use ".".
-locale_t c_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
 }
 
 }  // namespace
