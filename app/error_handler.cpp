@@ -10,7 +10,7 @@ namespace kova::app {
 
 using namespace console;
 namespace label = pattern::label;
-constexpr double kResultsFileLabel = report::kResultsFileLabel;
+using report::kResultsFileLabel;
 
 namespace {
 
@@ -24,21 +24,21 @@ MessageLine matrix_message(const ProgramState& st, const char* singular, const c
           st.current_alpha == 1 ? singular : plural};
 }
 
-// Sequence A: the results file's name is asked again.
+// A results file that cannot be opened: its message, a key, and the name is asked again.
 Resume results_name_again(Console& con, const MessageLine& message) {
   error_box(con, message, false);
   con.clear_screen();
   return Resume::kResultsFileName;
 }
 
-// Sequence B: the far-field table's name is asked again.
+// A table that cannot be opened: its message, a key, and the name is asked again.
 Resume table_name_again(Console& con) {
   error_box(con, {" The FF Table file has not been found!"});
   con.clear_screen();
   return Resume::kTableFileName;
 }
 
-// Sequence D: the generic error line, a key, and the immediate end. No beep.
+// Any other error: the generic error line, a key, and the immediate end. No beep.
 [[noreturn]] void generic_error(Console& con, int error_number, int line) {
   con.set_color(kLightRed);
   con.print_item("Error");
