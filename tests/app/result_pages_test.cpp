@@ -24,8 +24,7 @@ using console::HeadlessConsole;
 using pattern::sample_index;
 using test::colors;
 using test::row;
-
-constexpr double kStepArea = 0.00030461741978670857;  // (pi/180)^2: a 0 dBi sample
+using test::kStepArea;
 
 // A table row from the texts of its five fields: 6 blanks, alpha, 10 blanks, T_pattern,
 // 7 blanks, T_loss, 8 blanks, T_total, 8 blanks, G/T.

@@ -17,8 +17,7 @@ namespace {
 using console::Console;
 using console::HeadlessConsole;
 using pattern::sample_index;
-
-constexpr double kStepArea = 0.00030461741978670857;  // (pi/180)^2: a 0 dBi sample
+using test::kStepArea;
 
 std::string fixed(double v, int decimals) {
   char text[64];

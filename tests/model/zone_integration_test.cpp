@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "support/pattern_fixtures.hpp"
+
 namespace kova::model {
 namespace {
 
 using pattern::sample_index;
-
-constexpr double kStepArea = 0.00030461741978670857;  // (pi/180)^2: a 0 dBi sample
+using test::kStepArea;
 
 struct Zones {
   double sky = 0, earth = 0;

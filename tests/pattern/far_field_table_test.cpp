@@ -17,9 +17,7 @@ using console::Console;
 using console::HeadlessConsole;
 using test::colors;
 using test::row;
-
-// (pi/180)^2 as a double: the linear gain of a 0 dBi sample.
-constexpr double kStepArea = 0.00030461741978670857;
+using test::kStepArea;
 
 struct Reader {
   HeadlessConsole h;

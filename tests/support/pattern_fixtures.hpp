@@ -13,6 +13,9 @@
 
 namespace kova::test {
 
+// (pi/180)^2 as a double: the linear gain of a 0 dBi sample.
+inline constexpr double kStepArea = 0.00030461741978670857;
+
 // How a piece of program logic ended: by returning, by ending the program (its exit code), or
 // with a run-time error, and the statement line and error label the console held then.
 struct Outcome {
