@@ -7,17 +7,14 @@
 
 namespace kova::test {
 
-// A row's text without its trailing blanks.
-inline std::string row(const console::Screen& s, int r) {
-  std::string t = s.row_text(r);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
+// A text without its trailing blanks.
 inline std::string rtrim(std::string t) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }
+
+// A row's text without its trailing blanks.
+inline std::string row(const console::Screen& s, int r) { return rtrim(s.row_text(r)); }
 
 // The colours of a row's first n cells as hex digits ("7" light grey, "C" light red ...).
 inline std::string colors(const console::Screen& s, int r, int n) {
