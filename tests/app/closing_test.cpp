@@ -45,7 +45,8 @@ TEST_F(ClosingTest, AnswersOtherThanYOrNAreRefusedAtBothQuestions) {
     const Screen t = save.con.snapshot();
     EXPECT_EQ(row(t, 1), " Save last alpha choice results (Y/N)?");  // asked again
     EXPECT_EQ(row(t, 4), " Enter # =>?");
-    const Screen refused = save.host.frames()[save.host.frames().size() - 2].screen;
+    const Screen refused = first_showing(save.host, " Enter only \"Y\" or \"N\"!");
+    EXPECT_EQ(row(refused, 1), " Save last alpha choice results (Y/N)?");
     EXPECT_EQ(row(refused, 5), " Enter only \"Y\" or \"N\"!");
   }
 }
@@ -76,7 +77,9 @@ TEST_F(ClosingTest, ResultsNameDialogueRefusesEmptyNamesAndSpecialCharacters) {
     console::HeadlessConsole special;
     EXPECT_EQ(run_on(special, kToClosing + "n\ry\r" + name + "\rk"), 0);
     const Screen t = special.con.snapshot();
-    const Screen box = special.host.frames()[special.host.frames().size() - 2].screen;
+    const Screen box =
+        first_showing(special.host, " No special characters like  .  :  /  allowed in file name!");
+    EXPECT_EQ(row(box, 10), std::string(" Enter file name for Output? ") + name);
     EXPECT_EQ(row(box, 12), " No special characters like  .  :  /  allowed in file name!") << name;
     EXPECT_EQ(row(t, 1), " Please type name of file name for saving results to");
     EXPECT_EQ(row(t, 6), " Enter file name for Output?");
@@ -170,7 +173,9 @@ TEST_F(ClosingTest, ARefusedWriteAsksForTheNameAgainAndTheNextAttemptSucceeds) {
   FailingWrites refused(3, EACCES, true);
   h.con.files().use_file_system(&refused);
   EXPECT_EQ(run(kToClosing + "n\ry\rlocked\rkagain\r"), 0);
-  const Screen box = h.host.frames()[h.host.frames().size() - 7].screen;
+  const Screen box =
+      first_showing(h.host, " A file with the same name is already opened in another application!");
+  EXPECT_EQ(row(box, 10), " Enter file name for Output? locked");
   EXPECT_EQ(row(box, 12), " A file with the same name is already opened in another application!");
   EXPECT_EQ(row(box, 14), " Press any key to continue!");
   EXPECT_FALSE(h.host.script_exhausted());

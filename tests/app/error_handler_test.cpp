@@ -94,7 +94,8 @@ TEST(ErrorHandlerTest, ResultsFileMessagesWithoutTheFirstEmptyLine) {
     EXPECT_EQ(row(a.shown, 4), "");
     EXPECT_EQ(row(a.shown, 5), " Press any key to continue!");
   }
-  EXPECT_EQ(std::string(cases[0].message).size(), 44u);
+  // The message of a name the system refuses is one line of 44 characters, in light red.
+  EXPECT_EQ(colors(handle(53, 10, 868).shown, 3, 45), repeat('C', 44) + "7");
 }
 
 TEST(ErrorHandlerTest, FatalMessagesEndThroughTheEndPrompt) {
@@ -128,7 +129,8 @@ TEST(ErrorHandlerTest, FatalMessagesEndThroughTheEndPrompt) {
     EXPECT_EQ(row(f.shown, please), " Please close the program window ...");
     EXPECT_EQ(row(f.shown, 25), "Press any key to continue");
   }
-  EXPECT_EQ(std::string(cases[4].line1).size(), 58u);
+  // For alpha 5 the line of a missing rotation file is 58 characters long, in light red.
+  EXPECT_EQ(colors(handle(53, 200, 300, 5).shown, 4, 59), repeat('C', 58) + "7");
 }
 
 }  // namespace

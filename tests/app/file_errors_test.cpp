@@ -24,17 +24,8 @@ class FileErrorsTest : public ::testing::Test {
     h.host.type(keys);
     return app::run_main_routine(h.con);
   }
-  // The screen at the last wait for a key, and at the first wait that shows `text` on a row.
+  // The screen at the last wait for a key.
   Screen last() const { return h.host.frames().back().screen; }
-  Screen first_showing(const std::string& text) const {
-    for (const auto& f : h.host.frames()) {
-      for (int r = 1; r <= console::kRows; ++r) {
-        if (row(f.screen, r) == text) return f.screen;
-      }
-    }
-    ADD_FAILURE() << "never shown: " << text;
-    return {};
-  }
   void write_table(const FarFieldTable& table = {}) {
     write_far_field_table(folder.path() / "t.txt", table);
   }
@@ -46,7 +37,7 @@ class FileErrorsTest : public ::testing::Test {
 TEST_F(FileErrorsTest, MissingTableIsAskedForAgainEachTime) {
   EXPECT_EQ(run("120\r290\rnone.txt\rknone.txt\rk"), 0);
   // The first refusal stands under the name prompt of the opening dialogue.
-  const Screen first = first_showing(" The FF Table file has not been found!");
+  const Screen first = first_showing(h.host, " The FF Table file has not been found!");
   EXPECT_EQ(row(first, 6), " Enter FFTab's file name  _ _ _ .txt? none.txt");
   EXPECT_EQ(row(first, 7), "");
   EXPECT_EQ(row(first, 8), " The FF Table file has not been found!");
