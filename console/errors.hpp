@@ -10,7 +10,8 @@ namespace kova::console {
 
 // The console runtime's error numbers that this program raises.
 enum ErrorNumber : int {
-  kIllegalFunctionCall = 5,   // log of a value <= 0, a number that cannot be laid out, a failing clock
+  // The log of a value <= 0, a number that cannot be laid out, a clock that cannot be read.
+  kIllegalFunctionCall = 5,
   kSubscriptOutOfRange = 9,
   kFileNotFound = 53,
   kInputPastEnd = 62,

@@ -5,7 +5,9 @@
 namespace kova::console {
 
 HeadlessHost& HeadlessHost::type(std::string_view characters) {
-  for (char c : characters) script_.push_back(Event{0, false, Key::character(static_cast<std::uint8_t>(c))});
+  for (char c : characters) {
+    script_.push_back(Event{0, false, Key::character(static_cast<std::uint8_t>(c))});
+  }
   return *this;
 }
 

@@ -44,18 +44,25 @@ class Writer {
  public:
   explicit Writer(Console& con) : con_(con) {}
 
-  void item(int statement, std::string_view text, bool line_end = false) {
+  using LaidOut = std::function<std::string()>;
+
+  // An item of a line, and the last item of a line, which the line end follows.
+  void item(int statement, std::string_view text) { write(statement, text, false); }
+  void item(int statement, const LaidOut& text) { write(statement, text, false); }
+  void last_item(int statement, std::string_view text) { write(statement, text, true); }
+  void last_item(int statement, const LaidOut& text) { write(statement, text, true); }
+  void empty_line(int statement) { last_item(statement, ""); }
+
+ private:
+  void write(int statement, std::string_view text, bool line_end) {
     con_.statement(statement);
     put(text, line_end);
   }
-  void item(int statement, const std::function<std::string()>& text, bool line_end = false) {
+  void write(int statement, const LaidOut& text, bool line_end) {
     con_.statement(statement);
     const std::string laid_out = text();
     put(laid_out, line_end);
   }
-  void empty_line(int statement) { item(statement, "", true); }
-
- private:
   void put(std::string_view text, bool line_end) {
     con_.check_close();
     con_.files().write(kResultsFileNumber, text, line_end);
@@ -76,24 +83,24 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
   Writer w(con);
   const std::string q(1, '"');
   w.item(line::kProgramName, "Program name           : ");
-  w.item(line::kProgramName + 1, "KOVA_V3-06", true);
+  w.last_item(line::kProgramName + 1, "KOVA_V3-06");
   w.item(line::kFileName, "This output file name  : ");
-  w.item(line::kFileName + 1, run.results_file_name, true);
+  w.last_item(line::kFileName + 1, run.results_file_name);
   w.item(line::kDate, "Date (mm-dd-yyyy)      : ");
-  w.item(line::kDate + 1, [&] { return con.date_text(); }, true);
+  w.last_item(line::kDate + 1, [&] { return con.date_text(); });
   w.item(line::kTime, "Time (hh-mm-ss)        : ");
-  w.item(line::kTime + 1, [&] { return con.time_text(); }, true);
+  w.last_item(line::kTime + 1, [&] { return con.time_text(); });
   w.empty_line(line::kEmptyAfterTime);
 
   w.item(line::kSky, "Sky   Temperature      : ");
   w.item(line::kSky + 1, [&] { return format_float_using("####.##", run.sky_temperature); });
-  w.item(line::kSky + 2, " K", true);
+  w.last_item(line::kSky + 2, " K");
   w.item(line::kEarth, "Earth Temperature      : ");
   w.item(line::kEarth + 1, [&] { return format_float_using("####.##", run.earth_temperature); });
-  w.item(line::kEarth + 2, " K", true);
+  w.last_item(line::kEarth + 2, " K");
   w.empty_line(line::kEmptyAfterEarth);
   w.item(line::kTableName, "FF Table file name     : ");
-  w.item(line::kTableName + 1, run.table_file_name, true);
+  w.last_item(line::kTableName + 1, run.table_file_name);
   w.empty_line(line::kEmptyAfterTableName);
 
   w.item(line::kMaxGain, "Max     Gain           : ");
@@ -102,7 +109,7 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
   w.item(line::kMaxGain + 3, [&] { return format_int64_using("###", pattern.max_gain_azimuth); });
   w.item(line::kMaxGain + 4, " degree(s)   and theta = ");
   w.item(line::kMaxGain + 5, [&] { return format_int64_using("###", pattern.max_gain_theta); });
-  w.item(line::kMaxGain + 6, " degree(s)", true);
+  w.last_item(line::kMaxGain + 6, " degree(s)");
   // One statement writes the whole line that relates the angles to the table's columns.
   for (const std::string& part : {std::string(34, ' '), std::string("with phi = EZNEC "), q,
                                   std::string("azimuth"), q,
@@ -110,7 +117,7 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
                                   std::string("elevation"), q}) {
     w.item(line::kAngleNote, part);
   }
-  w.item(line::kAngleNote, " (deg.)", true);
+  w.last_item(line::kAngleNote, " (deg.)");
   w.empty_line(line::kEmptyAfterAngles);
 
   // The ending follows the one above-0.999 rule; the numbers are the same either way.
@@ -120,25 +127,23 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
   w.item(average_line, [&] { return format_double_using("#.#####", model.average_gain); });
   w.item(average_line + 1, " (/) = ");
   w.item(average_line + 2, [&] { return format_double_using("+#.###", model.average_gain_db); });
-  w.item(average_line + 3, above ? " dBi, rounded to 1 (0 dBi)!" : " dBi", true);
+  w.last_item(average_line + 3, above ? " dBi, rounded to 1 (0 dBi)!" : " dBi");
   w.empty_line(line::kEmptyAfterAverage);
 
   w.item(line::kSkyZone, "Sky   zone             : ");
-  w.item(line::kSkyZone + 1, [&] { return format_float_using("##.#####", model.sky_zone_0); }, true);
+  w.last_item(line::kSkyZone + 1, [&] { return format_float_using("##.#####", model.sky_zone_0); });
   w.item(line::kSkyZone + 2, "Earth zone             : ");
-  w.item(line::kSkyZone + 3, [&] { return format_float_using("##.#####", model.earth_zone_0); }, true);
+  w.last_item(line::kSkyZone + 3, [&] { return format_float_using("##.#####", model.earth_zone_0); });
   w.item(line::kSkyZone + 4, "Total zone             : ");
-  w.item(line::kSkyZone + 5,
-         [&] { return format_float_using("##.#####", model::total_zone_0(model)); }, true);
+  w.last_item(line::kSkyZone + 5,
+              [&] { return format_float_using("##.#####", model::total_zone_0(model)); });
   w.empty_line(line::kEmptyAfterZones);
-  w.item(line::kTitles,
-         "alpha  T_pattern  T_loss   T_tot      G/T       Sky     Earth     Total   "
-         "Local_Avg_Gain  LAG/Avg_Gain  alpha",
-         true);
-  w.item(line::kUnits,
-         " deg.          K       K       K       dB      zone      zone      zone            "
-         "(LAG)                 deg.",
-         true);
+  w.last_item(line::kTitles,
+              "alpha  T_pattern  T_loss   T_tot      G/T       Sky     Earth     Total   "
+              "Local_Avg_Gain  LAG/Avg_Gain  alpha");
+  w.last_item(line::kUnits,
+              " deg.          K       K       K       dB      zone      zone      zone            "
+              "(LAG)                 deg.");
 
   for (std::int16_t a = run.alpha_first; a <= run.alpha_last;
        a = static_cast<std::int16_t>(a + run.alpha_step)) {
@@ -166,7 +171,7 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
     w.item(s++, [&] { return format_double_using("###.###", zones.percent_of_average); });
     w.item(s++, " %");
     w.item(s++, std::string(5, ' '));
-    w.item(s++, [&] { return format_int64_using("##", a); }, true);
+    w.last_item(s++, [&] { return format_int64_using("##", a); });
   }
   con.files().close(kResultsFileNumber);
 }

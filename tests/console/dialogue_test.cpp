@@ -144,7 +144,9 @@ TEST(DelayTest, CloseRequestDuringADelayEndsAtOnce) {
 
 TEST(KeyboardTest, FifteenKeysWaitAndTheSixteenthIsDropped) {
   Keyboard k;
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(k.push(Key::character(static_cast<std::uint8_t>('a' + i))));
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_TRUE(k.push(Key::character(static_cast<std::uint8_t>('a' + i))));
+  }
   EXPECT_FALSE(k.push(Key::character('z')));
   EXPECT_EQ(k.poll()->code, 'a');
   EXPECT_EQ(Key::extended(scan::kF1).text(), std::string("\0;", 2));

@@ -17,7 +17,8 @@ using std::chrono::milliseconds;
 TEST(StopGuardDeathTest, AProgramStuckAfterTheCloseRequestEndsWithTheProcess) {
   const auto stuck_program = [] {
     Keyboard keyboard;
-    StopGuard guard(keyboard, [] { std::fputs("terminal restored\n", stderr); }, milliseconds(0));
+    const auto last_words = [] { std::fputs("terminal restored\n", stderr); };
+    StopGuard guard(keyboard, last_words, milliseconds(0));
     keyboard.request_close();
     // Stuck in a call that never returns: only the guard ends the process.
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
@@ -26,19 +27,20 @@ TEST(StopGuardDeathTest, AProgramStuckAfterTheCloseRequestEndsWithTheProcess) {
 }
 
 TEST(StopGuardTest, AProgramThatStopsInTimeIsLeftAlone) {
-  int last_words = 0;
+  int spoken = 0;
+  const auto last_words = [&] { ++spoken; };
   {
     // Ended before any request, and ended at once after one.
     Keyboard keyboard;
-    StopGuard guard(keyboard, [&] { ++last_words; }, milliseconds(60'000));
+    StopGuard guard(keyboard, last_words, milliseconds(60'000));
   }
   {
     Keyboard keyboard;
-    StopGuard guard(keyboard, [&] { ++last_words; }, milliseconds(60'000));
+    StopGuard guard(keyboard, last_words, milliseconds(60'000));
     keyboard.request_close();
     guard.program_ended();
   }
-  EXPECT_EQ(last_words, 0);
+  EXPECT_EQ(spoken, 0);
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     KOVA_FUZZ_CHECK(rotated.data()[0] == -1, "way %d: element 0 of the rotated table was written",
                     w);
-    KOVA_FUZZ_CHECK(model.error || !still_open, "way %d: the file is still open after the last "
-                    "record", w);
+    KOVA_FUZZ_CHECK(model.error || !still_open,
+                    "way %d: the file is still open after the last record", w);
   }
   kova::pattern::use_record_blocks(kova::pattern::best_record_blocks());
   return 0;
