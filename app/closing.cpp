@@ -47,8 +47,9 @@ ClosingAnswer closing_questions(Console& con, ProgramState& st) {
   }
   for (;;) {
     question_line(con, " Save last alpha choice results ");
-    for (const std::string& item : {std::string(" "), st.quote_char, std::string("N"), st.quote_char,
-                                    std::string(" will close KOVA without any results saving!")}) {
+    for (const std::string& item :
+         {std::string(" "), st.quote_char, std::string("N"), st.quote_char,
+          std::string(" will close KOVA without any results saving!")}) {
       con.print_item(item);
     }
     con.end_line();
@@ -62,8 +63,9 @@ ClosingAnswer closing_questions(Console& con, ProgramState& st) {
 void ask_results_file_name(Console& con, ProgramState& st) {
   for (;;) {
     con.print_line(" Please type name of file name for saving results to");
-    for (const std::string& item : {std::string(" Enter name without extension: "), st.quote_char,
-                                    std::string(".txt"), st.quote_char, std::string(" will be added.")}) {
+    for (const std::string& item :
+         {std::string(" Enter name without extension: "), st.quote_char, std::string(".txt"),
+          st.quote_char, std::string(" will be added.")}) {
       con.print_item(item);
     }
     con.end_line();

@@ -60,7 +60,8 @@ Resume error_handler(Console& con, const ProgramState& st, int error_number) {
   const double l = con.last_error_label();
   const int n = error_number;
   if (n == kFileNotFound && l == kResultsFileLabel) {
-    return results_name_again(con, {" No  <  >  ?  *  ", st.quote_char, "  <ESC>  in the file name!"});
+    return results_name_again(con,
+                              {" No  <  >  ?  *  ", st.quote_char, "  <ESC>  in the file name!"});
   }
   if (n == kPermissionDenied && l == kResultsFileLabel) {
     return results_name_again(
@@ -78,7 +79,8 @@ Resume error_handler(Console& con, const ProgramState& st, int error_number) {
                     {" (number of lines and/or content of lines)."}});
   }
   if (n == kFileNotFound && l == label::kRotationOpen) {
-    fatal_end(con, {matrix_message(st, "degree has not been found!", "degrees has not been found!")});
+    fatal_end(con,
+              {matrix_message(st, "degree has not been found!", "degrees has not been found!")});
   }
   if (n == kInputPastEnd && l == label::kRotationRecord) {
     fatal_end(con, {matrix_message(st, "degree is incomplete!", "degrees is incomplete!")});

@@ -13,8 +13,8 @@ namespace {
 constexpr float kTooHot = 10000.0f;  // kelvin; a typed value is tested as stored in single
 
 // The zero note, then the two range tests. True when the temperature is accepted.
-bool temperature_accepted(Console& con, float value, const char* zero_note,
-                          const char* below_zero, const char* too_high) {
+bool temperature_accepted(Console& con, float value, const char* zero_note, const char* below_zero,
+                          const char* too_high) {
   if (value == 0) {
     con.set_color(kLightBlue);
     con.print_line(zero_note);

@@ -15,8 +15,7 @@ void compute_row(Console& con, ProgramState& st, std::int16_t alpha,
   if (next) pattern::read_ahead_rotation_file(*next);
   pattern::read_rotation_file(con, alpha, st.pattern.linear_gain_table,
                               st.pattern.rotated_gain_table);
-  model::compute_alpha(con, st.pattern, st.model, alpha, st.sky_temperature,
-                       st.earth_temperature);
+  model::compute_alpha(con, st.pattern, st.model, alpha, st.sky_temperature, st.earth_temperature);
   report::table_row(con, st.model, alpha);
 }
 

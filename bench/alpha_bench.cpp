@@ -182,9 +182,8 @@ struct Program {
   double compute_pass() {
     const auto start = Clock::now();
     for (std::int16_t alpha = 0; alpha < kAlphas; ++alpha) {
-      app::compute_row(
-          h.con, *st, alpha,
-          alpha + 1 < kAlphas ? std::optional<std::int16_t>(alpha + 1) : std::nullopt);
+      app::compute_row(h.con, *st, alpha,
+                       alpha + 1 < kAlphas ? std::optional<std::int16_t>(alpha + 1) : std::nullopt);
     }
     benchmark::DoNotOptimize(st->model.g_over_t[kAlphas - 1]);
     return std::chrono::duration<double>(Clock::now() - start).count();

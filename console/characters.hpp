@@ -5,9 +5,13 @@
 
 namespace kova::console {
 
-inline constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline constexpr bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // The blanks that the field input and the number texts pass over: space and tab.
-inline constexpr bool is_blank(int c) { return c == ' ' || c == '\t'; }
+inline constexpr bool is_blank(int c) {
+  return c == ' ' || c == '\t';
+}
 
 }  // namespace kova::console

@@ -129,7 +129,9 @@ void Console::restore_screen(const Screen& copy) {
   change_screen([&](Screen& s) { s = copy; });
 }
 
-void Console::show_text_cursor(bool visible) { host_.text_cursor(visible); }
+void Console::show_text_cursor(bool visible) {
+  host_.text_cursor(visible);
+}
 
 Screen Console::snapshot(std::uint64_t* version) const {
   std::lock_guard lock(mutex_);

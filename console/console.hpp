@@ -60,7 +60,7 @@ class Console {
   std::string time_text();
 
   // --- The ends. Both close every file and finish with exit code 0.
-  [[noreturn]] void end_program();  // "Press any key to continue" on row 25, then the end
+  [[noreturn]] void end_program();   // "Press any key to continue" on row 25, then the end
   [[noreturn]] void program_stop();  // at once, without a message
   // Ends the program at once if the window was closed or Ctrl+Break pressed.
   void check_close();

@@ -21,7 +21,9 @@ bool ignored(std::uint8_t code) {
   return code == 10 || code == 11 || code == 12 || (code >= 28 && code <= 31);
 }
 
-bool is_octal(char c) { return c >= '0' && c <= '7'; }
+bool is_octal(char c) {
+  return c >= '0' && c <= '7';
+}
 bool is_hex(char c) {
   return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -183,7 +185,8 @@ std::optional<float> check_single_entry(std::string_view text) {
   if (i != s.size()) return std::nullopt;
 
   fraction_digits = static_cast<int>(fraction.size());
-  while (leading_zeros < fraction_digits && fraction[static_cast<std::size_t>(leading_zeros)] == '0') {
+  while (leading_zeros < fraction_digits &&
+         fraction[static_cast<std::size_t>(leading_zeros)] == '0') {
     ++leading_zeros;
   }
   if (fraction == "0") fraction_digits = leading_zeros = 0;
@@ -214,7 +217,9 @@ std::optional<float> check_single_entry(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> check_text_entry(std::string_view text) { return value_text(text); }
+std::optional<std::string> check_text_entry(std::string_view text) {
+  return value_text(text);
+}
 
 namespace {
 
@@ -273,19 +278,22 @@ std::string run_entry(Console& con, const std::function<bool(std::string_view)>&
 
 void input_from_keyboard(Console& con, std::int16_t& field) {
   field = 0;
-  const std::string text = run_entry(con, [](std::string_view t) { return check_int16_entry(t).has_value(); });
+  const std::string text =
+      run_entry(con, [](std::string_view t) { return check_int16_entry(t).has_value(); });
   field = *check_int16_entry(text);
 }
 
 void input_from_keyboard(Console& con, float& field) {
   field = 0;
-  const std::string text = run_entry(con, [](std::string_view t) { return check_single_entry(t).has_value(); });
+  const std::string text =
+      run_entry(con, [](std::string_view t) { return check_single_entry(t).has_value(); });
   field = *check_single_entry(text);
 }
 
 void input_from_keyboard(Console& con, std::string& field) {
   field.clear();
-  const std::string text = run_entry(con, [](std::string_view t) { return check_text_entry(t).has_value(); });
+  const std::string text =
+      run_entry(con, [](std::string_view t) { return check_text_entry(t).has_value(); });
   field = *check_text_entry(text);
 }
 

@@ -63,7 +63,9 @@ long FileSystem::write(int fd, const char* data, std::size_t size) {
   return n < 0 ? -errno : static_cast<long>(n);
 }
 
-void FileSystem::close(int fd) { ::close(fd); }
+void FileSystem::close(int fd) {
+  ::close(fd);
+}
 
 FileKind FileSystem::kind(int fd) {
   struct stat st {};
@@ -158,7 +160,9 @@ std::string system_path(std::string_view name) {
 
 // --- Input files.
 
-InputFile::~InputFile() { fs_.close(fd_); }
+InputFile::~InputFile() {
+  fs_.close(fd_);
+}
 
 void InputFile::search(std::size_t wanted) {
   const std::size_t until = std::min(got_, pos_ + std::max(wanted, kSearchStep));
@@ -255,9 +259,13 @@ struct Files::Slot {
   int output_fd = -1;
 };
 
-Files::Files() : fs_(nullptr) { use_file_system(nullptr); }
+Files::Files() : fs_(nullptr) {
+  use_file_system(nullptr);
+}
 
-Files::~Files() { close_all(); }
+Files::~Files() {
+  close_all();
+}
 
 void Files::use_file_system(FileSystem* fs) {
   static FileSystem system_calls;
@@ -322,7 +330,9 @@ InputFile& Files::input(int number) {
   return *s.input;
 }
 
-void Files::line_input(int number, std::string& line) { input(number).read_line(line); }
+void Files::line_input(int number, std::string& line) {
+  input(number).read_line(line);
+}
 
 void Files::write(int number, std::string_view text, bool crlf) {
   auto& s = slot(number);

@@ -33,8 +33,8 @@ struct Key {
 namespace scan {
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
                               kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
-                              kF1 = 59, kF11 = 133, kF12 = 134, kShiftTab = 15,
-                              kCtrlBackspace = 14, kCtrl2 = 3;
+                              kF1 = 59, kF11 = 133, kF12 = 134, kShiftTab = 15, kCtrlBackspace = 14,
+                              kCtrl2 = 3;
 // F2..F10 follow F1; Alt with a digit runs from Alt+1 (120) to Alt+0 (129).
 inline constexpr std::uint8_t kKeypad5 = 76, kCtrlDelete = 147, kCtrlTab = 148, kAlt1 = 120;
 }  // namespace scan

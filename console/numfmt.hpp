@@ -11,8 +11,8 @@ namespace kova::console {
 // The picture templates the program stores at start, in their order. Each is an optional
 // leading "+", one to four "#" digit positions, and optionally "." with two to five decimals.
 inline constexpr std::array<std::string_view, 12> kPictureTemplates = {
-    "+#.##", "#.###",  "+#.###", "#.#####", "##",      "+##.##",
-    "+##.###", "##.#####", "###", "###.##", "###.###", "####.##",
+    "+#.##",   "#.###",    "+#.###", "#.#####", "##",      "+##.##",
+    "+##.###", "##.#####", "###",    "###.##",  "###.###", "####.##",
 };
 
 // The picture layout of a value, from its exact stored binary value. A value whose integer

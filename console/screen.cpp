@@ -37,8 +37,7 @@ void Screen::print(std::string_view text, bool line_end) {
   bool just_wrapped = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool last = i + 1 == text.size();
-    cells_[cursor_.row - 1][cursor_.col - 1] =
-        Cell{static_cast<std::uint8_t>(text[i]), fg_, bg_};
+    cells_[cursor_.row - 1][cursor_.col - 1] = Cell{static_cast<std::uint8_t>(text[i]), fg_, bg_};
     just_wrapped = false;
     if (cursor_.col < kCols) {
       ++cursor_.col;

@@ -38,8 +38,8 @@ struct Cell {
 };
 
 struct Cursor {
-  int row = 1;  // 1..25
-  int col = 1;  // 1..80
+  int row = 1;                // 1..25
+  int col = 1;                // 1..80
   bool pending_wrap = false;  // a character was put in column 80 as the last of an item
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };

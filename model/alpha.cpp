@@ -45,8 +45,8 @@ double loss_temperature_of(double average_gain) {
   return static_cast<double>((1 / static_cast<long double>(average_gain) - 1) * kReference);
 }
 
-void compute_alpha(Console& con, const pattern::PatternState& ps, ModelState& m,
-                   std::int16_t alpha, float sky_temperature, float earth_temperature) {
+void compute_alpha(Console& con, const pattern::PatternState& ps, ModelState& m, std::int16_t alpha,
+                   float sky_temperature, float earth_temperature) {
   // The sky zone, zenith to horizon, and the earth zone, horizon to nadir.
   m.sky_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 0, 90);
   m.earth_zone_integral[alpha] = integrate_zone(ps.rotated_gain_table, 90, 180);

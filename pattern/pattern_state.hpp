@@ -16,7 +16,9 @@ inline constexpr std::int32_t sample_index(int phi, int theta) {
   return phi * kThetaCount + theta + 1;
 }
 // The elevation of a polar angle: 90 on the zenith, 0 on the horizon, -90 on the nadir.
-inline constexpr int elevation(int theta) { return 90 - theta; }
+inline constexpr int elevation(int theta) {
+  return 90 - theta;
+}
 
 using SampleTable = console::CheckedArray<double, kSampleCount + 1>;
 

@@ -111,10 +111,9 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
   w.item(line::kMaxGain + 5, [&] { return format_int64_using("###", pattern.max_gain_theta); });
   w.last_item(line::kMaxGain + 6, " degree(s)");
   // One statement writes the whole line that relates the angles to the table's columns.
-  for (const std::string& part : {std::string(34, ' '), std::string("with phi = EZNEC "), q,
-                                  std::string("azimuth"), q,
-                                  std::string(" and theta =  90 - EZNEC "), q,
-                                  std::string("elevation"), q}) {
+  for (const std::string& part :
+       {std::string(34, ' '), std::string("with phi = EZNEC "), q, std::string("azimuth"), q,
+        std::string(" and theta =  90 - EZNEC "), q, std::string("elevation"), q}) {
     w.item(line::kAngleNote, part);
   }
   w.last_item(line::kAngleNote, " (deg.)");
@@ -133,7 +132,8 @@ void write_results_file(Console& con, const pattern::PatternState& pattern,
   w.item(line::kSkyZone, "Sky   zone             : ");
   w.last_item(line::kSkyZone + 1, [&] { return format_float_using("##.#####", model.sky_zone_0); });
   w.item(line::kSkyZone + 2, "Earth zone             : ");
-  w.last_item(line::kSkyZone + 3, [&] { return format_float_using("##.#####", model.earth_zone_0); });
+  w.last_item(line::kSkyZone + 3,
+              [&] { return format_float_using("##.#####", model.earth_zone_0); });
   w.item(line::kSkyZone + 4, "Total zone             : ");
   w.last_item(line::kSkyZone + 5,
               [&] { return format_float_using("##.#####", model::total_zone_0(model)); });

@@ -133,7 +133,9 @@ void Terminal::restore() {
   restore_terminal();
 }
 
-void Terminal::restore_from_any_thread() { restore_terminal(); }
+void Terminal::restore_from_any_thread() {
+  restore_terminal();
+}
 
 Terminal::Size Terminal::size() const {
   winsize ws{};

@@ -1,6 +1,5 @@
 // The closing questions, the results file's name and the results file, run end to end.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -100,10 +99,12 @@ TEST_F(ClosingTest, ResultsFileOfASingleAlphaChoice) {
   EXPECT_EQ(lines[6], "Earth Temperature      :  290.00 K");
   EXPECT_EQ(lines[8], "FF Table file name     : flat.txt");
   // Every gain is equal: the maximum is the first sample read, moved to the horizon.
-  EXPECT_EQ(lines[10],
-            "Max     Gain           : - 0.22 dBi at phi =   0 degree(s)   and theta =  90 degree(s)");
-  EXPECT_EQ(lines[11], repeat(' ', 34) +
-                           "with phi = EZNEC \"azimuth\" and theta =  90 - EZNEC \"elevation\" (deg.)");
+  EXPECT_EQ(
+      lines[10],
+      "Max     Gain           : - 0.22 dBi at phi =   0 degree(s)   and theta =  90 degree(s)");
+  EXPECT_EQ(lines[11],
+            repeat(' ', 34) +
+                "with phi = EZNEC \"azimuth\" and theta =  90 - EZNEC \"elevation\" (deg.)");
   EXPECT_EQ(lines[13].substr(0, 25), "Average Gain (Avg_Gain): ");
   EXPECT_EQ(lines[13].substr(32), " (/) = -0.220 dBi");
   EXPECT_EQ(lines[19].size(), 109u);
@@ -179,7 +180,8 @@ TEST_F(ClosingTest, ARefusedWriteAsksForTheNameAgainAndTheNextAttemptSucceeds) {
   EXPECT_EQ(row(box, 12), " A file with the same name is already opened in another application!");
   EXPECT_EQ(row(box, 14), " Press any key to continue!");
   EXPECT_FALSE(h.host.script_exhausted());
-  EXPECT_EQ(file_text("locked.txt"), "Program name           : KOVA_V3-06\r\nThis output file name  : ");
+  EXPECT_EQ(file_text("locked.txt"),
+            "Program name           : KOVA_V3-06\r\nThis output file name  : ");
   EXPECT_EQ(file_lines("again.txt").size(), 22u);
 }
 

@@ -55,13 +55,13 @@ TEST(ErrorHandlerTest, GenericErrorLineWithoutBeepThenTheEnd) {
   EXPECT_EQ(colors(d.shown, 5, 36), repeat('9', 36));
 
   // Any error that no test names ends the same way, also under labels the handler knows.
-  for (auto [number, label, line] : {std::tuple{68, 20.0, 270}, std::tuple{75, 10.0, 927},
-                                     std::tuple{5, 210.0, 754}, std::tuple{62, 20.0, 273},
-                                     std::tuple{70, 200.0, 774}, std::tuple{53, 0.0, 100}}) {
+  for (auto [number, label, line] :
+       {std::tuple{68, 20.0, 270}, std::tuple{75, 10.0, 927}, std::tuple{5, 210.0, 754},
+        std::tuple{62, 20.0, 273}, std::tuple{70, 200.0, 774}, std::tuple{53, 0.0, 100}}) {
     const Handled g = handle(number, label, line);
     EXPECT_EQ(g.exit_code, 0);
-    EXPECT_EQ(row(g.shown, 3), "Error " + std::to_string(number) + " at line " +
-                                   std::to_string(line))
+    EXPECT_EQ(row(g.shown, 3),
+              "Error " + std::to_string(number) + " at line " + std::to_string(line))
         << number << " " << label;
   }
 }

@@ -1,6 +1,5 @@
 // Failures of the input files, answered by the error handler, run end to end.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -72,7 +71,9 @@ TEST_F(FileErrorsTest, ShortTablesEndWithTheGenericErrorLine) {
     std::size_t lines;
     const char* error;
   } cases[] = {
-      {0, "Error 62 at line 273"},  {11, "Error 62 at line 273"}, {12, "Error 62 at line 275"},
+      {0, "Error 62 at line 273"},
+      {11, "Error 62 at line 273"},
+      {12, "Error 62 at line 275"},
       {13, "Error 62 at line 278"},
   };
   for (const auto& c : cases) {
@@ -213,8 +214,8 @@ TEST_F(FileErrorsTest, RefusedAndFailingReadsOfTheTable) {
     int good_reads;
     const char* error;
   } cases[] = {
-      {1, "Error 75 at line 273"},    // while skipping the first 12 lines
-      {40, "Error 75 at line 314"},   // within the data lines of pass 2
+      {1, "Error 75 at line 273"},   // while skipping the first 12 lines
+      {40, "Error 75 at line 314"},  // within the data lines of pass 2
   };
   for (const auto& c : cases) {
     HeadlessConsole run_;

@@ -44,8 +44,7 @@ TEST_F(PagesTest, ChoiceOneIsOnePageOf19RowsWithoutABeep) {
   EXPECT_EQ(row(s, 2).substr(0, 12), " Max Gain = ");
   EXPECT_EQ(row(s, 3).substr(0, 10), "  T_sky = ");
   EXPECT_EQ(colors(s, 3, 11), repeat('9', 11));
-  EXPECT_EQ(row(s, 4),
-            " Alpha (deg.)  T_pattern (K)   T_loss (K)   T_total (K)     G/T (dB)");
+  EXPECT_EQ(row(s, 4), " Alpha (deg.)  T_pattern (K)   T_loss (K)   T_total (K)     G/T (dB)");
   EXPECT_EQ(colors(s, 4, 68), repeat('E', 68));
   EXPECT_EQ(page_alphas(s), alphas(0, 90, 5));
   for (int r = 5; r <= 23; ++r) {
@@ -83,8 +82,7 @@ TEST_F(PagesTest, ChoiceThreeBreaksTheRangeIntoPagesOf19) {
       {"0\r37\r", {alphas(0, 18), alphas(19, 37)}},
       {"10\r50\r", {alphas(10, 28), alphas(29, 47), alphas(48, 50)}},
       {"89\r90\r", {{89, 90}}},
-      {"0\r90\r",
-       {alphas(0, 18), alphas(19, 37), alphas(38, 56), alphas(57, 75), alphas(76, 90)}},
+      {"0\r90\r", {alphas(0, 18), alphas(19, 37), alphas(38, 56), alphas(57, 75), alphas(76, 90)}},
   };
   for (const auto& c : cases) {
     console::HeadlessConsole fresh;

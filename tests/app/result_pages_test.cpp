@@ -23,8 +23,8 @@ using console::Console;
 using console::HeadlessConsole;
 using pattern::sample_index;
 using test::colors;
-using test::row;
 using test::kStepArea;
+using test::row;
 
 // A table row from the texts of its five fields: 6 blanks, alpha, 10 blanks, T_pattern,
 // 7 blanks, T_loss, 8 blanks, T_total, 8 blanks, G/T.
@@ -56,8 +56,7 @@ struct Rows {
     return test::run_until_error(h.con, [&](Console& con) { alpha_zero_pass(con, *st); });
   }
   test::Outcome compute(std::int16_t alpha, std::optional<std::int16_t> next = std::nullopt) {
-    return test::run_until_error(h.con,
-                                 [&](Console& con) { compute_row(con, *st, alpha, next); });
+    return test::run_until_error(h.con, [&](Console& con) { compute_row(con, *st, alpha, next); });
   }
   console::Screen screen() const { return h.con.snapshot(); }
 };

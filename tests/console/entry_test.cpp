@@ -33,9 +33,9 @@ TEST(EntryInt16Test, KeystrokesTakenAndRefused) {
   };
   const Case cases[] = {
       {"", "", 0},
-      {"32768", "3276", 3276},       // the 8 would leave the range
+      {"32768", "3276", 3276},  // the 8 would leave the range
       {"-32768", "-32768", -32768},
-      {"07", "0", 0},                // a leading zero before further digits
+      {"07", "0", 0},  // a leading zero before further digits
       {"-", "-", 0},
       {"-0", "-0", 0},
       {"&H1E", "&H1E", 30},
@@ -44,10 +44,10 @@ TEST(EntryInt16Test, KeystrokesTakenAndRefused) {
       {"&O177777", "&O177777", -1},
       {"&O200000", "&O20000", 8192},  // octal 200000 is 65536: its last 0 is refused
       {"&X1", "&", 0},
-      {" +.5", "5", 5},              // blank, plus sign and point refused
-      {"1\t2", "12", 12},            // the blanks of a Tab are refused too
+      {" +.5", "5", 5},    // blank, plus sign and point refused
+      {"1\t2", "12", 12},  // the blanks of a Tab are refused too
       {"\"12\"", "\"12\"", 12},
-      {"\"12\"3", "\"12\"", 12},     // nothing after the closing quote
+      {"\"12\"3", "\"12\"", 12},  // nothing after the closing quote
       {"1,2", "12", 12},
   };
   for (const Case& c : cases) {
@@ -66,9 +66,9 @@ TEST(EntrySingleTest, KeystrokesTakenAndRefused) {
   const Case cases[] = {
       {"", "", 0.0f},
       {"1.5E3", "1.5E3", 1500.0f},
-      {"1.E3", "1.3", 1.3f},            // no exponent right after the point
-      {"0.0E3", "0.03", 0.03f},         // no exponent before a non-zero digit
-      {"1D3", "13", 13.0f},             // D is not an exponent letter here
+      {"1.E3", "1.3", 1.3f},     // no exponent right after the point
+      {"0.0E3", "0.03", 0.03f},  // no exponent before a non-zero digit
+      {"1D3", "13", 13.0f},      // D is not an exponent letter here
       {"+5", "5", 5.0f},
       {"05", "0", 0.0f},
       {"12345678.9", "12345678.", 12345678.0f},
@@ -107,14 +107,18 @@ TEST(EntryTextTest, QuotesCommasAndControlCharacters) {
       {"\"a,b", "\"a,b", "a,b"},
       {"a\"b", "a\"b", "a\"b"},
       {" name ", " name ", " name "},
-      {"x\x1b", "x\x1b", "x\x1b"},          // Esc is a character
+      {"x\x1b", "x\x1b", "x\x1b"},              // Esc is a character
       {"a\x01\x1a", "a\x01\x1a", "a\x01\x1a"},  // Ctrl+A, Ctrl+Z
-      {"a\n\x0b\x0c\x1c\x1d\x1e\x1f" "b", "ab", "ab"},  // ignored codes
+      {"a\n\x0b\x0c\x1c\x1d\x1e\x1f"
+       "b",
+       "ab", "ab"},  // ignored codes
       {"ab\b\bc", "c", "c"},
       {"\b", "", ""},
-      {"abc\t", "abc     ", "abc     "},       // after 3 characters, 5 blanks
+      {"abc\t", "abc     ", "abc     "},                       // after 3 characters, 5 blanks
       {"abcdefgh\t", "abcdefgh        ", "abcdefgh        "},  // after 8, 8 blanks
-      {"a\x07" "b", "ab", "ab"},                 // Ctrl+G pauses and stores nothing
+      {"a\x07"
+       "b",
+       "ab", "ab"},  // Ctrl+G pauses and stores nothing
   };
   for (const Case& c : cases) {
     auto [value, screen] = enter<std::string>(c.keys, " Q");

@@ -2,6 +2,8 @@
 // written, nothing waits on a FIFO or a device, a close request ends an endless read, a failing
 // write returns its error instead of a signal ending the process, and typed names beyond ASCII
 // become their UTF-8 names.
+#include "console/files.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,7 +18,6 @@
 #include <string>
 
 #include "console/errors.hpp"
-#include "console/files.hpp"
 #include "support/file_text.hpp"
 #include "support/pattern_fixtures.hpp"
 
@@ -98,8 +99,8 @@ TEST(FilesTest, NamesBeyondAsciiBecomeTheirUtf8Names) {
     std::string typed;
     std::string path;
   } cases[] = {
-      {"tabl\x82.txt", "tabl\xC3\xA9.txt"},         // é
-      {"r\x82sum\x82", "r\xC3\xA9sum\xC3\xA9"},       // résumé
+      {"tabl\x82.txt", "tabl\xC3\xA9.txt"},          // é
+      {"r\x82sum\x82", "r\xC3\xA9sum\xC3\xA9"},      // résumé
       {"\x81\xE1\x9C", "\xC3\xBC\xC3\x9F\xC2\xA3"},  // ü ß £
       {"\xFF", "\xC2\xA0"},                          // the code page's no-break space
       {"data\\t.txt", "data/t.txt"},

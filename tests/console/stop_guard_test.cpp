@@ -1,5 +1,7 @@
 // The last guard of the close request: a program thread that does not stop after a close request
 // is ended with the process, after the front end's last words; one that stops is left alone.
+#include "console/stop_guard.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <thread>
 
 #include "console/keyboard.hpp"
-#include "console/stop_guard.hpp"
 
 namespace kova::console {
 namespace {

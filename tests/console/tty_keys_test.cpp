@@ -211,8 +211,7 @@ TEST(TtyKeyDecoderTest, OverLongSequenceIsSkippedToItsEnd) {
   EXPECT_EQ(out, Events{ch('x')});
 
   // A sequence of the longest length is still a key, one byte more is none: whole or in pieces.
-  const std::string longest =
-      "\x1b[" + std::string(KeyDecoder::kLongestSequence - 5, '1') + ";5D";
+  const std::string longest = "\x1b[" + std::string(KeyDecoder::kLongestSequence - 5, '1') + ";5D";
   ASSERT_EQ(longest.size(), KeyDecoder::kLongestSequence);
   EXPECT_EQ(decode_all(longest), Events{ext(115)});
   const std::string longer = "\x1b[1" + longest.substr(2);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen.hpp"
 #include "console/cp437.hpp"
+#include "console/screen.hpp"
 #include "console/tty/painter.hpp"
 
 namespace kova::console::tty {

@@ -16,8 +16,8 @@ namespace {
 using console::Console;
 using console::HeadlessConsole;
 using test::colors;
-using test::row;
 using test::kStepArea;
+using test::row;
 
 struct Reader {
   HeadlessConsole h;

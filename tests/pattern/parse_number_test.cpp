@@ -67,9 +67,9 @@ TEST(ParseNumberTest, FormsTheValueInExtendedPrecisionThenRoundsToTheReceiver) {
   // 1 + 2^-53 is halfway between 1 and 1 + 2^-52.
   EXPECT_EQ(parse_number<double>("1.000000000000000111022302462515654042363166809082031250001"),
             1.0);
-  EXPECT_EQ(parse_number<long double>(
-                "1.000000000000000111022302462515654042363166809082031250001"),
-            1 + 0x1p-53L);
+  EXPECT_EQ(
+      parse_number<long double>("1.000000000000000111022302462515654042363166809082031250001"),
+      1 + 0x1p-53L);
   // 1 + 2^-24 is halfway between 1 and 1 + 2^-23 in single precision.
   EXPECT_EQ(parse_number<float>("1.0000000596046447753906250001"), 1.0f);
   // Short decimals, as the tables hold them, are the nearest value of the receiver.

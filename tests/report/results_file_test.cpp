@@ -34,9 +34,8 @@ class ResultsFileTest : public ::testing::Test {
   }
 
   test::Outcome write() {
-    return test::run_until_error(h.con, [&](console::Console& con) {
-      write_results_file(con, pattern, model, run);
-    });
+    return test::run_until_error(
+        h.con, [&](console::Console& con) { write_results_file(con, pattern, model, run); });
   }
 
   std::string text() const { return test::file_text(run.results_file_name); }
@@ -63,8 +62,9 @@ TEST_F(ResultsFileTest, HeaderLines) {
   EXPECT_EQ(l[7], "");
   EXPECT_EQ(l[8], "FF Table file name     : table 1.txt");
   EXPECT_EQ(l[9], "");
-  EXPECT_EQ(l[10],
-            "Max     Gain           : +12.34 dBi at phi =   0 degree(s)   and theta =  78 degree(s)");
+  EXPECT_EQ(
+      l[10],
+      "Max     Gain           : +12.34 dBi at phi =   0 degree(s)   and theta =  78 degree(s)");
   EXPECT_EQ(l[10].size(), 86u);
   EXPECT_EQ(l[11].size(), 103u);
   EXPECT_EQ(l[12], "");
@@ -75,8 +75,11 @@ TEST_F(ResultsFileTest, HeaderLines) {
   EXPECT_EQ(l[17], "Total zone             : 12.35802");
   EXPECT_EQ(l[18], "");
   // Each title and unit ends in the last column of its field.
-  for (const auto& [word, last] : {std::pair{"T_pattern", 16}, {"T_loss", 24}, {"G/T", 41},
-                                   {"Local_Avg_Gain", 88}, {"LAG/Avg_Gain", 102}}) {
+  for (const auto& [word, last] : {std::pair{"T_pattern", 16},
+                                   {"T_loss", 24},
+                                   {"G/T", 41},
+                                   {"Local_Avg_Gain", 88},
+                                   {"LAG/Avg_Gain", 102}}) {
     EXPECT_EQ(l[19].find(word) + std::string(word).size(), static_cast<std::size_t>(last)) << word;
   }
   EXPECT_EQ(l[19].size(), 109u);
@@ -103,7 +106,8 @@ TEST_F(ResultsFileTest, AverageGainLineEndsByTheAbove0999Rule) {
     const char* line;
   } cases[] = {
       {0.999, -0.0043451177, "Average Gain (Avg_Gain): 0.99900 (/) = -0.004 dBi"},
-      {0.9995, -0.0021719, "Average Gain (Avg_Gain): 0.99950 (/) = -0.002 dBi, rounded to 1 (0 dBi)!"},
+      {0.9995, -0.0021719,
+       "Average Gain (Avg_Gain): 0.99950 (/) = -0.002 dBi, rounded to 1 (0 dBi)!"},
       {0.05, -13.0103, "Average Gain (Avg_Gain): 0.05000 (/) = %-13.010 dBi"},
   };
   for (const auto& c : cases) {

@@ -123,7 +123,8 @@ void write_rotation_file(const fs::path& folder, int alpha, const RotationFile& 
     }
     text += "\r\n";
   }
-  std::ofstream out(folder / rotation_file_name(static_cast<std::int16_t>(alpha)), std::ios::binary);
+  std::ofstream out(folder / rotation_file_name(static_cast<std::int16_t>(alpha)),
+                    std::ios::binary);
   out << text;
   if (!out) throw std::runtime_error("cannot write a rotation file into " + folder.string());
 }

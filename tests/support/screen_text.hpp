@@ -17,7 +17,9 @@ inline std::string rtrim(std::string t) {
 }
 
 // A row's text without its trailing blanks.
-inline std::string row(const console::Screen& s, int r) { return rtrim(s.row_text(r)); }
+inline std::string row(const console::Screen& s, int r) {
+  return rtrim(s.row_text(r));
+}
 
 // The colours of a row's first n cells as hex digits ("7" light grey, "C" light red ...).
 inline std::string colors(const console::Screen& s, int r, int n) {
@@ -35,6 +37,8 @@ inline console::Screen first_showing(const console::HeadlessHost& host, const st
   return {};
 }
 
-inline std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+inline std::string repeat(char c, int n) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
 
 }  // namespace kova::test

@@ -65,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     const auto records = kova::test::field_records(bytes, static_cast<std::size_t>(n));
-    KOVA_FUZZ_CHECK(records.size() == static_cast<std::size_t>(n) &&
-                        records.back().end == read.bytes,
-                    "way %d took %d records, %zu bytes, of \"%s\", which the field rule does not read so",
-                    w, n, read.bytes, printable(bytes).c_str());
+    KOVA_FUZZ_CHECK(
+        records.size() == static_cast<std::size_t>(n) && records.back().end == read.bytes,
+        "way %d took %d records, %zu bytes, of \"%s\", which the field rule does not read so", w, n,
+        read.bytes, printable(bytes).c_str());
     for (std::int32_t r = 0; r < n; ++r) {
       const std::string_view text = records[static_cast<std::size_t>(r)].text;
       const auto index = model_index(text.size() > 13 ? text.substr(13, 9) : "");
