@@ -25,11 +25,6 @@ constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
 
-}  // namespace
-
-// --- The system's own calls.
-
-namespace {
 // O_NONBLOCK keeps the opening of a FIFO or a device from waiting; regular files, the only ones
 // read or written afterwards, take no notice of it. O_NOCTTY: a terminal named as a file must
 // not become the process's controlling terminal.
@@ -39,7 +34,10 @@ int open_without_waiting(const std::string& path, int flags) {
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? -errno : fd;
 }
+
 }  // namespace
+
+// --- The system's own calls.
 
 int FileSystem::open_read(const std::string& path) {
   return open_without_waiting(path, O_RDONLY);
