@@ -25,6 +25,29 @@ constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
 
+// The offset of the first of the `stops` in `text`, or its size. Lines and fields are short as a
+// rule, and a plain scan finds their end soonest; past that the search goes by memchr, which
+// keeps a line of gigabytes to the speed of reading it.
+std::size_t find_stop(std::string_view text, std::string_view stops) {
+  constexpr std::size_t kPlainScan = 64;
+  const std::size_t plain = std::min(text.size(), kPlainScan);
+  for (std::size_t i = 0; i < plain; ++i) {
+    if (stops.find(text[i]) != std::string_view::npos) return i;
+  }
+  std::size_t end = text.size();
+  for (const char stop : stops) {
+    if (const void* at = std::memchr(text.data() + plain, stop, end - plain)) {
+      end = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    }
+  }
+  return end;
+}
+
+// Appends to `kept` what of `bytes` fits below `keep` bytes; the rest is passed over.
+void keep_part(std::string& kept, std::string_view bytes, std::size_t keep) {
+  if (kept.size() < keep) kept.append(bytes.substr(0, keep - kept.size()));
+}
+
 // O_NONBLOCK keeps the opening of a FIFO or a device from waiting; regular files, the only ones
 // read or written afterwards, take no notice of it. O_NOCTTY: a terminal named as a file must
 // not become the process's controlling terminal.
@@ -205,21 +228,20 @@ bool InputFile::skip_line_end() {
   return true;
 }
 
-void InputFile::read_line(std::string& line) {
+void InputFile::read_line(std::string& line, std::size_t keep) {
   line.clear();
   if (peek() < 0) throw RuntimeError{kInputPastEnd};
   while (fill()) {
     const std::string_view rest = buffered();
-    std::size_t n = 0;
-    while (n < rest.size() && rest[n] != '\r' && rest[n] != '\n') ++n;
-    line.append(rest.data(), n);
+    const std::size_t n = find_stop(rest, "\r\n");
+    keep_part(line, rest.substr(0, n), keep);
     pos_ += n;
     if (n < rest.size()) break;
   }
   skip_line_end();
 }
 
-void InputFile::read_field(std::string& field) {
+void InputFile::read_field(std::string& field, std::size_t keep) {
   field.clear();
   int c = peek();
   while (is_blank(c)) {
@@ -229,19 +251,44 @@ void InputFile::read_field(std::string& field) {
   if (c < 0) throw RuntimeError{kInputPastEnd};
   if (c == '"') {
     ++pos_;
-    while ((c = get()) >= 0 && c != '"') field.push_back(static_cast<char>(c));
-    // Whatever follows the closing quote up to the comma or line end is dropped.
-    while ((c = peek()) >= 0 && c != ',' && c != '\r' && c != '\n') ++pos_;
-  } else {
     while (fill()) {
       const std::string_view rest = buffered();
-      std::size_t n = 0;
-      while (n < rest.size() && rest[n] != ',' && rest[n] != '\r' && rest[n] != '\n') ++n;
-      field.append(rest.data(), n);
+      const std::size_t n = find_stop(rest, "\"");
+      keep_part(field, rest.substr(0, n), keep);
+      pos_ += n;
+      if (n < rest.size()) {
+        ++pos_;  // the closing quote
+        break;
+      }
+    }
+    // Whatever follows the closing quote up to the comma or line end is dropped.
+    while (fill()) {
+      const std::string_view rest = buffered();
+      const std::size_t n = find_stop(rest, ",\r\n");
       pos_ += n;
       if (n < rest.size()) break;
     }
-    while (!field.empty() && is_blank(field.back())) field.pop_back();
+  } else {
+    // The field's trailing blanks are not its own. Beyond the bytes kept, it is enough to know
+    // whether anything but blanks follows: then none of the bytes kept is trailing.
+    bool more_after_kept = false;
+    while (fill()) {
+      const std::string_view rest = buffered();
+      const std::size_t n = find_stop(rest, ",\r\n");
+      const std::size_t before = field.size();
+      keep_part(field, rest.substr(0, n), keep);
+      if (!more_after_kept) {
+        const std::size_t taken = field.size() - before;
+        const std::string_view passed = rest.substr(taken, n - taken);
+        more_after_kept =
+            std::any_of(passed.begin(), passed.end(), [](char b) { return !is_blank(b); });
+      }
+      pos_ += n;
+      if (n < rest.size()) break;
+    }
+    if (!more_after_kept) {
+      while (!field.empty() && is_blank(field.back())) field.pop_back();
+    }
   }
   if (peek() == ',') {
     ++pos_;
@@ -328,8 +375,8 @@ InputFile& Files::input(int number) {
   return *s.input;
 }
 
-void Files::line_input(int number, std::string& line) {
-  input(number).read_line(line);
+void Files::line_input(int number, std::string& line, std::size_t keep) {
+  input(number).read_line(line, keep);
 }
 
 void Files::write(int number, std::string_view text, bool crlf) {

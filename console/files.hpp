@@ -72,12 +72,6 @@ class InputFile {
   bool fill();
   // The bytes buffered and not yet taken, never past a Ctrl-Z (at least one after fill()).
   std::string_view buffered() const { return {data_ + pos_, end_ - pos_}; }
-  // The same with at least `wanted` bytes when the buffer holds them before a Ctrl-Z; reads
-  // nothing from the file.
-  std::string_view look_ahead(std::size_t wanted) {
-    search(wanted);
-    return buffered();
-  }
   // All bytes buffered and not yet taken, some perhaps not yet searched: for a reader that
   // takes none of them that is a Ctrl-Z, or that follows one.
   std::string_view unsearched() const { return {data_ + pos_, got_ - pos_}; }
@@ -94,12 +88,17 @@ class InputFile {
     return c;
   }
 
-  // A line without its end (CR, LF, CR LF or LF CR). Error 62 at the end of the file.
-  void read_line(std::string& line);
-  // One field: blanks and tabs skipped, a quoted field runs to the next quote, any other field
-  // to the next comma or line end without its trailing blanks and tabs; the comma or line end
-  // is taken. Error 62 when nothing but blanks and tabs is left.
-  void read_field(std::string& field);
+  // Readers keep only the part of a line or field that they look at: `keep` bytes at the most.
+  // The rest is read past, so that a line of any length costs no more memory than that.
+  static constexpr std::size_t kWhole = std::string::npos;
+
+  // A line without its end (CR, LF, CR LF or LF CR), its first `keep` bytes. Error 62 at the
+  // end of the file.
+  void read_line(std::string& line, std::size_t keep = kWhole);
+  // One field, its first `keep` bytes: blanks and tabs skipped, a quoted field runs to the next
+  // quote, any other field to the next comma or line end without its trailing blanks and tabs;
+  // the comma or line end is taken. Error 62 when nothing but blanks and tabs is left.
+  void read_field(std::string& field, std::size_t keep = kWhole);
   // Takes a line end that starts at the current byte, if any (CR, LF, CR LF or LF CR).
   bool skip_line_end();
 
@@ -139,7 +138,7 @@ class Files {
   void close_all();
   bool is_open(int number) const;
 
-  void line_input(int number, std::string& line);
+  void line_input(int number, std::string& line, std::size_t keep = InputFile::kWhole);
   InputFile& input(int number);
   // Writes the item at once (no buffering between items), then CR LF if asked.
   void write(int number, std::string_view text, bool crlf);

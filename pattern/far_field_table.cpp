@@ -32,6 +32,12 @@ constexpr int kDataLine = 314;
 
 constexpr int kFile = 1;
 
+// A data line's gain stands in columns 26 to 35; nothing of a line beyond them is looked at, so
+// nothing beyond them is kept.
+constexpr std::size_t kGainPosition = 26;
+constexpr std::size_t kGainLength = 10;
+constexpr std::size_t kLineKept = kGainPosition + kGainLength - 1;
+
 void comma_note(Console& con) {
   con.end_line();
   con.set_color(console::kLightBlue);
@@ -45,7 +51,7 @@ void comma_note(Console& con) {
 // the last two characters of the text, which are the decimals only when the comma is the
 // third character from the end.
 std::string gain_text(Console& con, std::string_view data_line, bool first_data_line) {
-  std::string gain(mid(data_line, 26, 10));
+  std::string gain(mid(data_line, kGainPosition, kGainLength));
   const auto comma = static_cast<std::int16_t>(find_char(gain, ','));
   if (comma == 5) {
     if (first_data_line) comma_note(con);
@@ -72,12 +78,12 @@ void check_resolution(Console& con, const std::string& name) {
   con.statement(line::kOpenPass1);
   files.open_input(kFile, name);
   con.statement(line::kSkipPass1);
-  for (std::int16_t n = 1; n <= 12; ++n) files.line_input(kFile, text);
+  for (std::int16_t n = 1; n <= 12; ++n) files.line_input(kFile, text, kLineKept);
   con.statement(line::kLine13);
-  files.line_input(kFile, text);
+  files.line_input(kFile, text, kLineKept);
   const float first = parse_number<float>(left(text, 3));
   con.statement(line::kLine14);
-  files.line_input(kFile, text);
+  files.line_input(kFile, text, kLineKept);
   const float second = parse_number<float>(left(text, 3));
   // Extended precision holds the difference of two singles of this size exactly.
   if (static_cast<long double>(second) - static_cast<long double>(first) != 1) {
@@ -99,7 +105,7 @@ void read_far_field_table(Console& con, const std::string& table_file_name, Patt
   con.statement(line::kOpenPass2);
   files.open_input(kFile, table_file_name);
   con.statement(line::kSkipPass2);
-  for (std::int16_t n = 1; n <= 9; ++n) files.line_input(kFile, text);
+  for (std::int16_t n = 1; n <= 9; ++n) files.line_input(kFile, text, kLineKept);
   con.end_line();
   con.print_line(" Extracting the 65,341 Tot_dB values from the FF Table,");
   con.print_line(" looking at any possible comma and preparing");
@@ -114,18 +120,18 @@ void read_far_field_table(Console& con, const std::string& table_file_name, Patt
   for (std::int16_t theta = 180; theta >= 0; --theta) {
     con.record_error_label(label::kBlockHeader1);
     con.statement(line::kBlockHeader1);
-    files.line_input(kFile, text);
+    files.line_input(kFile, text, kLineKept);
     con.record_error_label(label::kBlockHeader2);
     con.statement(line::kBlockHeader2);
-    files.line_input(kFile, text);
+    files.line_input(kFile, text, kLineKept);
     con.record_error_label(label::kBlockHeader3);
     con.statement(line::kBlockHeader3);
-    files.line_input(kFile, text);
+    files.line_input(kFile, text, kLineKept);
     for (std::int16_t phi = 0; phi <= 360; ++phi) {
       con.check_close();
       con.record_error_label(label::kDataLine);
       con.statement(line::kDataLine);
-      files.line_input(kFile, text);
+      files.line_input(kFile, text, kLineKept);
       const std::string gain = gain_text(con, text, theta == 180 && phi == 0);
       const std::int32_t j = sample_index(phi, theta);
       st.gain_db_table[j] = parse_number<double>(gain);

@@ -105,7 +105,8 @@ void read_rotation_file(console::Console& con, std::int16_t alpha, const SampleT
       }
       // Any other record by the field rule.
       con.statement(line::kReadRecord);
-      file.read_field(record);
+      // Nothing of a record past the index is looked at, nor kept.
+      file.read_field(record, kIndexPosition + kIndexLength - 1);
       const std::int64_t j = source_index(mid(record, kIndexPosition, kIndexLength));
       // The subscript test of the source table: error 9 outside 0..65341.
       con.statement(line::kCopyRecord);

@@ -1,7 +1,7 @@
 // The file layer against what the system may put under a name: only regular files are read and
-// written, nothing waits on a FIFO or a device, a close request ends an endless read, a failing
-// write returns its error instead of a signal ending the process, and typed names beyond ASCII
-// become their UTF-8 names.
+// written, nothing waits on a FIFO or a device, a close request ends an endless read, a line or
+// field of any length costs only the part its reader keeps, a failing write returns its error
+// instead of a signal ending the process, and typed names beyond ASCII become their UTF-8 names.
 #include "console/files.hpp"
 
 #include <fcntl.h>
@@ -15,9 +15,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "console/errors.hpp"
+#include "support/field_rule.hpp"
 #include "support/file_text.hpp"
 #include "support/pattern_fixtures.hpp"
 
@@ -150,6 +153,132 @@ TEST(FilesTest, AStopEndsAReadOfOneEndlessLineBetweenBlocks) {
   EXPECT_THROW(files.line_input(1, line), ProgramEnd);
   EXPECT_EQ(endless.reads, stop_after);
   files.close_all();
+}
+
+// A file served from memory, in reads of whatever size is asked.
+class MemoryFile : public FileSystem {
+ public:
+  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int open_read(const std::string&) override { return kFd; }
+  FileKind kind(int) override { return FileKind::kRegular; }
+  void close(int) override {}
+  long read(int, char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size() - at_);
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  static constexpr int kFd = 1000;
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+// Every line or field of `bytes`, each by `read` with `keep`, until the file has no more.
+template <typename Read>
+std::vector<std::string> read_all(const std::string& bytes, std::size_t keep, Read read) {
+  MemoryFile memory(bytes);
+  Files files;
+  files.use_file_system(&memory);
+  files.open_input(1, "memory");
+  std::vector<std::string> out;
+  std::string text;
+  while (error_of([&] { read(files.input(1), text, keep); }) == 0) out.push_back(text);
+  files.close_all();
+  return out;
+}
+
+// The lines of a text by the line rule: up to a CR or LF, which takes an LF or CR after it.
+std::vector<std::string> model_lines(std::string_view bytes) {
+  const std::string_view text = test::up_to_ctrl_z(bytes);
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size()) {
+      const char first = text[pos++];
+      if (pos < text.size() && text[pos] == (first == '\r' ? '\n' : '\r')) ++pos;
+    }
+  }
+  return lines;
+}
+
+// A reader keeps the first bytes of each line or field and reads past the rest: what it keeps is
+// the start of what the whole line or field would be, also where one runs across read blocks,
+// ends in blanks beyond the kept part, is quoted or is cut by a Ctrl-Z.
+TEST(FilesTest, KeptPartsOfLinesAndFieldsAreTheirFirstBytes) {
+  const std::string pieces[] = {
+      "a",
+      "7",
+      " ",
+      "\t",
+      ",",
+      "\r",
+      "\n",
+      "\"",
+      "ABCDEFGHIJKLM    12345",
+      std::string(40, ' '),
+      std::string(300000, 'x'),
+      std::string(300000, ' '),
+      std::string(70000, '"'),
+  };
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  for (int n = 0; n < 40; ++n) {
+    std::string bytes;
+    for (int k = 0; k < 16; ++k) bytes += pieces[piece(random)];
+    if (n % 8 == 7) bytes.insert(bytes.size() / 2, "\x1a");  // the file ends there
+    const auto fields = test::field_records(bytes, bytes.size());
+    const auto lines = model_lines(bytes);
+    for (const std::size_t keep :
+         {std::size_t{0}, std::size_t{1}, std::size_t{22}, std::size_t{35}, InputFile::kWhole}) {
+      const auto read_fields = read_all(
+          bytes, keep,
+          [](InputFile& file, std::string& text, std::size_t k) { file.read_field(text, k); });
+      ASSERT_EQ(read_fields.size(), fields.size()) << n << " keep " << keep;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        ASSERT_EQ(read_fields[i], fields[i].text.substr(0, keep)) << n << " keep " << keep;
+      }
+      const auto read_lines = read_all(
+          bytes, keep,
+          [](InputFile& file, std::string& text, std::size_t k) { file.read_line(text, k); });
+      ASSERT_EQ(read_lines.size(), lines.size()) << n << " keep " << keep;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(read_lines[i], lines[i].substr(0, keep)) << n << " keep " << keep;
+      }
+    }
+  }
+}
+
+// One line of many read blocks costs the kept part alone: 64 blocks of 256 KiB here.
+TEST(FilesTest, ALongLineOrFieldCostsOnlyItsKeptPart) {
+  const std::size_t length = std::size_t{64} << 18;
+  const struct {
+    std::string bytes;
+    bool field;
+    std::string kept;
+  } cases[] = {
+      {std::string(length, '7') + "\r\nnext\r\n", false, std::string(35, '7')},
+      {std::string(length, '7') + ",next\r\n", true, std::string(35, '7')},
+      {"\"" + std::string(length, '7') + "\"" + std::string(length, 'j') + ",next", true,
+       std::string(35, '7')},
+      {"ab" + std::string(length, ' ') + ",next", true, "ab"},
+  };
+  for (const auto& c : cases) {
+    MemoryFile memory(c.bytes);
+    Files files;
+    files.use_file_system(&memory);
+    files.open_input(1, "memory");
+    InputFile& file = files.input(1);
+    std::string text;
+    c.field ? file.read_field(text, 35) : file.read_line(text, 35);
+    EXPECT_EQ(text, c.kept);
+    EXPECT_LT(text.capacity(), std::size_t{1} << 12);
+    c.field ? file.read_field(text, 35) : file.read_line(text, 35);
+    EXPECT_EQ(text, "next");
+  }
 }
 
 TEST(FilesTest, FailingWritesReturnTheirErrorInsteadOfEndingTheProcess) {

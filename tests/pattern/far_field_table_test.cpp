@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -132,6 +133,30 @@ TEST(FarFieldTableTest, LinesAfterTheTableAreNotRead) {
   table.trailing_lines = 3;
   const auto out = r.read(table);
   EXPECT_FALSE(out.end || out.error);
+}
+
+// Nothing of a line past the gain's columns counts, however long it runs: lines of a read block
+// and more behind the gain, in the header, in lines 13 and 14, at the first and last data lines.
+TEST(FarFieldTableTest, LongLinesCountByTheirFirstColumnsAlone) {
+  const auto gain = [](int phi, int theta) { return (phi * 7 + theta * 3) % 50 - 20.25; };
+  test::FarFieldTable table;
+  table.gain_db = gain;
+  Reader plain;
+  ASSERT_FALSE(plain.read(table).error);
+
+  auto lines = test::far_field_table_lines(table);
+  const std::string tail = std::string(300000, '7') + "," + std::string(300000, ' ');
+  for (const std::size_t n : {0, 12, 13, 373, 380, 65892}) lines[n] += tail;
+  lines[9] += std::string(300000, ' ');  // a block header of blanks
+  Reader r;
+  const auto out = r.read(lines);
+  ASSERT_FALSE(out.error || out.end);
+  const auto same = [](const SampleTable& a, const SampleTable& b) {
+    return std::equal(a.data(), a.data() + a.size(), b.data());
+  };
+  EXPECT_TRUE(same(r.st->gain_db_table, plain.st->gain_db_table));
+  EXPECT_TRUE(same(r.st->linear_gain_table, plain.st->linear_gain_table));
+  EXPECT_EQ(r.st->max_gain, plain.st->max_gain);
 }
 
 TEST(FarFieldTableTest, LastLineMustBeginWith360) {

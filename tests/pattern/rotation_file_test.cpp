@@ -119,6 +119,10 @@ TEST_P(RotationFileTest, IndexTexts) {
       {"\t" + t + "      778", 778},
       {t + "      779   ", 779},                // trailing blanks are not part of the record
       {"\"ABC,EFGHIJKLM      321\"junk", 321},  // a quoted record keeps its commas
+      // Records of a read block and more: only characters 14 to 22 count.
+      {t + "      322" + std::string(300000, '7'), 322},
+      {t + "      323" + std::string(300000, ' ') + "x", 323},
+      {"\"" + t + "      324" + std::string(300000, '7') + "\"" + std::string(300000, 'j'), 324},
   };
   for (const auto& c : cases) {
     Rotation r;

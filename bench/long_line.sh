@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A far-field table or a rotation file of one endless line, in the terminal program as a user
+# runs it in tmux: the peak memory of the process (its maximum resident set, VmHWM, up to the
+# program's own error on the screen) and the time from Enter to that error, against the time of
+# `cat` reading the same file in the same run.
+#
+#   bench/long_line.sh build/kova/kova-tty [BYTES]
+#
+# BYTES is the line's length (default 3000000000, the line of `head -c 3000000000 /dev/zero |
+# tr '\0' 7`); the file is written to a temporary folder on /tmp's file system and is in the
+# page cache for both timings.
+set -euo pipefail
+unset TMUX
+built=$(realpath "$1")
+bytes=${2:-3000000000}
+command -v tmux >/dev/null || { echo "tmux is missing (tools/install-deps.sh)"; exit 1; }
+
+work=$(mktemp -d)
+socket="kova-bench-$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+# The program works in its folder: a copy with the example table and the rotation files linked,
+# but for the one of alpha 0, which is the long line in the second case.
+mkdir "$work/table" "$work/rotation"
+for dir in table rotation; do
+  cp "$built" "$(dirname "$built")/example_ff_table.txt" "$work/$dir/"
+  for f in "$(dirname "$built")"/FFstep1_phi2_theta2_basic_*_V2-0.txt; do ln -s "$f" "$work/$dir/"; done
+done
+line="$work/line.txt"
+head -c "$bytes" /dev/zero | tr '\0' 7 >"$line"
+ln -sf "$line" "$work/rotation/FFstep1_phi2_theta2_basic_00_V2-0.txt"
+
+pane() { tm capture-pane -p -t t; }
+# Waits for a text on the screen (grep's options may come first).
+await() {
+  for _ in $(seq 4000); do
+    pane | grep -q -F "$@" && return 0
+    sleep 0.025
+  done
+  echo "no '${*: -1}' on the screen:" >&2
+  pane >&2
+  exit 1
+}
+# Types a text: the keyboard queue holds 15 keys, so a long one goes in pieces.
+type_text() {
+  local text=$1 shown=""
+  while [ -n "$text" ]; do
+    shown+=${text:0:10}
+    tm send-keys -t t -l "${text:0:10}"
+    text=${text:10}
+    await "$shown"
+  done
+}
+now_ns() { date +%s%N; }
+
+# One case in folder $1 with table name $2, timed from Enter or, given $3, from that text on
+# the screen: prints the peak memory and the ratio.
+one_case() {
+  local dir=$1 table=$2 start=${3:-} t0 t1
+  tm new-session -d -s t -x 90 -y 30 -c "$dir" "env ALSOFT_DRIVERS=null bash --norc --noprofile"
+  tm send-keys -t t "sh -c 'echo \$\$ > ../pid; exec ./kova-tty'; echo ended" Enter
+  await "Sky Temperature (K)?"
+  tm send-keys -t t 10 Enter
+  await "Earth Temperature (K)?"
+  tm send-keys -t t 290 Enter
+  await ".txt?"
+  type_text "$table"
+  t0=$(now_ns)
+  tm send-keys -t t Enter
+  if [ -n "$start" ]; then
+    await "$start"
+    t0=$(now_ns)
+  fi
+  # The program's own answer: an error at a line, the table "not in accordance with the right
+  # format", the rotation file "incomplete".
+  await -e "Error" -e "right format" -e "incomplete"
+  t1=$(now_ns)
+  local peak
+  peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$(cat "$work/pid")/status")
+  tm send-keys -t t C-c
+  await "ended"
+  tm kill-server
+  local floor0 floor1
+  floor0=$(now_ns)
+  cat "$line" >/dev/null
+  floor1=$(now_ns)
+  printf 'peak RSS %d MB, time to the error %.2f s, over cat %.2f\n' \
+    "$peak" "$(echo "($t1 - $t0) / 1000000000" | bc -l)" \
+    "$(echo "($t1 - $t0) / ($floor1 - $floor0)" | bc -l)"
+}
+
+cat "$line" >/dev/null  # into the page cache
+echo "the far-field table, one line of $bytes bytes:"
+one_case "$work/table" "$line"
+echo "the rotation file of alpha 0, one line of $bytes bytes:"
+# Timed from the table's second reading (about 4 MB), after the program's pause of 2 s.
+one_case "$work/rotation" example_ff_table.txt " please, wait ..."
