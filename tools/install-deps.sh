@@ -9,8 +9,9 @@ packages=(
   # The window front end: freeglut, GLEW, OpenAL Soft, and what its glyphs are converted from
   # at build time (console-data's VGA font, the locales' code page 437 charmap).
   freeglut3-dev libglew-dev libopenal-dev zlib1g-dev libx11-dev console-data locales
-  # The window test: a virtual X server with software OpenGL, key and screenshot tools.
-  xvfb libgl1-mesa-dri xdotool imagemagick
+  # The window test: a virtual X server with software OpenGL, key, window-property and
+  # screenshot tools.
+  xvfb libgl1-mesa-dri xdotool x11-utils imagemagick
   # The reliability checks: clang with its sanitizer and libFuzzer runtimes, and the symbolizer
   # that names the lines in their reports.
   clang libclang-rt-dev llvm

@@ -75,7 +75,7 @@ struct Session {
 
 Session* g_session = nullptr;
 // Connected by open_display, before freeglut, and listening once the window exists.
-KeyPresses g_key_presses;
+XServer g_x_server;
 volatile std::sig_atomic_t g_stop_signal = 0;
 
 void on_stop_signal(int) {
@@ -172,7 +172,7 @@ void deliver(const KeyEvent& event) {
 // on the tick.
 void take_key_presses() {
   if (g_session->window == 0) return;
-  for (const KeyEvent& event : g_key_presses.take()) deliver(event);
+  for (const KeyEvent& event : g_x_server.take()) deliver(event);
 }
 void on_keyboard(unsigned char, int, int) {
   take_key_presses();
@@ -196,7 +196,7 @@ void on_tick(int) {
   }
   if (s.window != 0) {
     take_key_presses();
-    if (s.host.title_pending.exchange(false)) glutSetWindowTitle(s.con.title().c_str());
+    if (s.host.title_pending.exchange(false)) g_x_server.set_title(s.con.title());
     glutPostRedisplay();
   }
   glutTimerFunc(kTickMs, on_tick, 0);
@@ -243,7 +243,7 @@ int finish(Session& s) {
 
 bool open_display(int& argc, char** argv) {
   std::string error;
-  if (!g_key_presses.connect(argc, argv, error)) {
+  if (!g_x_server.connect(argc, argv, error)) {
     std::fprintf(stderr, "kova: %s\n", error.c_str());
     return false;
   }
@@ -264,10 +264,12 @@ int run(std::function<void()> start_tone, const Program& program) {
   std::signal(SIGTERM, on_stop_signal);
   s.program = std::thread([&s, &program] { run_program(s, program); });
 
-  // Titled with the program's title if it has set one by now; later titles follow on a tick.
-  const std::string title = s.con.title();
+  // Titled with the program's title if it has set one by now (once the window is ours, below,
+  // and before it shows); later titles follow on a tick.
+  std::string title = s.con.title();
+  if (title.empty()) title = "Untitled";
   glutInitWindowSize(kFrameWidth, kFrameHeight);
-  s.window = glutCreateWindow(title.empty() ? "Untitled" : title.c_str());
+  s.window = glutCreateWindow(title.c_str());
   const GLenum glew = glewInit();
   if (glew != GLEW_OK) {
     std::fprintf(stderr, "kova: GLEW: %s\n", glewGetErrorString(glew));
@@ -279,11 +281,12 @@ int run(std::function<void()> start_tone, const Program& program) {
     finish(s);
     return 1;
   }
-  if (!g_key_presses.listen_to_current_window()) {
+  if (!g_x_server.use_current_window()) {
     std::fprintf(stderr, "kova: the window's key presses cannot be read\n");
     finish(s);
     return 1;
   }
+  g_x_server.set_title(title);
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutKeyboardFunc(on_keyboard);

@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <string>
+
+#include "console/cp437.hpp"
 
 namespace kova::console::window {
 
@@ -24,11 +27,11 @@ Modifiers modifiers_of(unsigned state) {
 
 }  // namespace
 
-KeyPresses::~KeyPresses() {
+XServer::~XServer() {
   if (display_) XCloseDisplay(display_);
 }
 
-bool KeyPresses::connect(int argc, char** argv, std::string& error) {
+bool XServer::connect(int argc, char** argv, std::string& error) {
   const char* name = display_option(argc, argv);
   display_ = XOpenDisplay(name);
   if (!display_) {
@@ -46,15 +49,15 @@ bool KeyPresses::connect(int argc, char** argv, std::string& error) {
   return true;
 }
 
-bool KeyPresses::listen_to_current_window() {
-  const GLXDrawable window = glXGetCurrentDrawable();
-  if (window == None) return false;
-  XSelectInput(display_, window, KeyPressMask);
+bool XServer::use_current_window() {
+  window_ = glXGetCurrentDrawable();
+  if (window_ == None) return false;
+  XSelectInput(display_, window_, KeyPressMask);
   XFlush(display_);
   return true;
 }
 
-std::vector<KeyEvent> KeyPresses::take() {
+std::vector<KeyEvent> XServer::take() {
   std::vector<KeyEvent> events;
   while (XPending(display_) > 0) {
     XEvent event;
@@ -71,6 +74,28 @@ std::vector<KeyEvent> KeyPresses::take() {
     events.push_back(from_keysym(keysym, modifiers_of(event.xkey.state)));
   }
   return events;
+}
+
+void XServer::set_title(std::string_view title) {
+  if (window_ == None) return;
+  std::string text = cp437_to_utf8(title);
+  // Window managers of today read the UTF-8 names; WM_NAME and WM_ICON_NAME stay for the older
+  // ones, in Latin-1 where the title fits it and in compound text where not.
+  const Atom utf8_string = XInternAtom(display_, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  const int length = static_cast<int>(text.size());
+  for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+    XChangeProperty(display_, window_, XInternAtom(display_, name, False), utf8_string, 8,
+                    PropModeReplace, bytes, length);
+  }
+  char* list[] = {text.data()};
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &property) >= Success) {
+    XSetWMName(display_, window_, &property);
+    XSetWMIconName(display_, window_, &property);
+    XFree(property.value);
+  }
+  XFlush(display_);
 }
 
 }  // namespace kova::console::window

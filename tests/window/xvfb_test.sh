@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The real kova in a window under Xvfb: its title and working folder, the banner in yellow, the
 # sky prompt in light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
-# Ctrl+Enter, é) with what they show; Ctrl+Break at a prompt and at the end prompt, the close
-# button and SIGINT each ending it with exit code 0. Also the start-up failures: no sound device
+# Ctrl+Enter, é) with what they show; the title naming a table typed with é; Ctrl+Break at a
+# prompt and at the end prompt, the close button and SIGINT each ending it with exit code 0. Also the start-up failures: no sound device
 # (111), no display and a display without OpenGL (1, with a message of the program's own).
 #   xvfb_test.sh KOVA HELPER
 set -uo pipefail
 
 kova=$(readlink -f "$1")
 helper=$(readlink -f "$2")
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
 
@@ -205,6 +205,35 @@ await_colour AAAAAA 200x16+0+384 || fail "no end prompt on row 25"
 xdotool key ctrl+Break
 wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end prompt"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at the end prompt"
+
+# --- The title shows the table's name as typed: é (code 130 of the code page) is UTF-8 in the
+# names that window managers read today, Latin-1 in the older ones, and the icon's title is the
+# window's. Lines 13 and 14 of the table pass the resolution check, after which the title names
+# it; the table then runs out.
+{
+  for n in $(seq 12); do echo "head line $n"; done
+  echo "  0   -90.0 -28.47  -3.48     -3.47"
+  echo "  1   -90.0 -28.47  -3.48     -3.47"
+} >"$work/tést.txt"
+start_kova
+xdotool type 10
+xdotool key Return
+xdotool type 290
+xdotool key Return
+await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6 (title run)"
+xdotool type "$work/tést.txt"
+xdotool key Return
+# xprop in the C locale shows every byte beyond ASCII as an octal escape.
+names() { LC_ALL=C xprop -notype -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
+for _ in $(seq 100); do
+  names | grep -q FFTab && break
+  sleep 0.1
+done
+expected() { printf '%s = "KOVA v3.06         FFTab: %s/t%sst.txt"\n' "$1" "$work" "$2"; }
+[ "$(names)" = "$(expected _NET_WM_NAME '\303\251'; expected _NET_WM_ICON_NAME '\303\251'
+  expected WM_NAME '\351'; expected WM_ICON_NAME '\351')" ] || fail "the window's names: $(names)"
+xdotool key ctrl+Break
+wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break (title run)"
 
 # --- The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0.
 start_kova
