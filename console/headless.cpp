@@ -1,6 +1,7 @@
 #include "console/headless.hpp"
 
 #include <algorithm>
+#include <ostream>
 
 namespace kova::console {
 
@@ -51,8 +52,28 @@ void HeadlessHost::deliver(Keyboard& keyboard, const Event& event) {
   }
 }
 
-void HeadlessHost::run_clock(Keyboard& keyboard, double until) {
+std::ostream& operator<<(std::ostream& out, RunEnd end) {
+  switch (end) {
+    case RunEnd::kProgramEnd:
+      return out << "the program's own end";
+    case RunEnd::kCloseRequest:
+      return out << "a close request";
+    case RunEnd::kKeysRanOut:
+      return out << "the scripted keys running out";
+  }
+  return out << "RunEnd " << static_cast<int>(end);
+}
+
+RunEnd HeadlessHost::run_end() const {
+  if (exhausted_) return RunEnd::kKeysRanOut;
+  return con_ && con_->keyboard().close_requested() ? RunEnd::kCloseRequest : RunEnd::kProgramEnd;
+}
+
+void HeadlessHost::run_clock(Keyboard& keyboard, double until, WaitFor what) {
   while (!timed_.empty() && timed_.front().time <= until) {
+    // A key wait returns once a key waits: a close request due at the same moment comes with
+    // the next wait, so that the end prompt never takes a key and a close request together.
+    if (what == WaitFor::kKey && timed_.front().close && !keyboard.empty()) return;
     const Event event = timed_.front();
     timed_.erase(timed_.begin());
     now_ = std::max(now_, event.time);
@@ -65,7 +86,7 @@ void HeadlessHost::run_clock(Keyboard& keyboard, double until) {
 void HeadlessHost::wait(Keyboard& keyboard, WaitFor what, double seconds) {
   if (keyboard.close_requested()) return;
   if (what == WaitFor::kTime || !keyboard.empty()) {
-    run_clock(keyboard, now_ + std::max(seconds, 0.0));
+    run_clock(keyboard, now_ + std::max(seconds, 0.0), what);
     return;
   }
   // The program is idle until the user types: remember what it shows.
@@ -78,7 +99,7 @@ void HeadlessHost::wait(Keyboard& keyboard, WaitFor what, double seconds) {
   }
   if (!timed_.empty()) {
     const double next = timed_.front().time;
-    run_clock(keyboard, seconds >= 0 ? std::min(next, now_ + seconds) : next);
+    run_clock(keyboard, seconds >= 0 ? std::min(next, now_ + seconds) : next, what);
     return;
   }
   exhausted_ = true;

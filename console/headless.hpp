@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <deque>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,15 @@
 #include "console/host.hpp"
 
 namespace kova::console {
+
+// How a run on the headless console ended.
+enum class RunEnd {
+  kProgramEnd,    // by the program itself: its own end, after its end prompt, or on an error
+                  // in the error handler
+  kCloseRequest,  // by a close request: a scripted or timed one, or one made on the keyboard
+  kKeysRanOut,    // the program waited for a key when the script had none left
+};
+std::ostream& operator<<(std::ostream& out, RunEnd end);
 
 class HeadlessHost : public Host {
  public:
@@ -45,6 +55,9 @@ class HeadlessHost : public Host {
   bool text_cursor_visible() const { return cursor_visible_; }
   // True when the run ended because the script had no key left for a wait.
   bool script_exhausted() const { return exhausted_; }
+  // How the run ended, once it has. A close request ends the program at its next console
+  // operation, so the program ended by itself exactly when none stands.
+  RunEnd run_end() const;
 
   // Host.
   void title_changed(const std::string& title) override { titles_.push_back(title); }
@@ -60,8 +73,9 @@ class HeadlessHost : public Host {
     Key key{};
   };
   void deliver(Keyboard& keyboard, const Event& event);
-  // Delivers the timed events due up to `until`; stops early at a close request.
-  void run_clock(Keyboard& keyboard, double until);
+  // Delivers the timed events due up to `until`; stops early at a close request, and for a
+  // key wait before one while a key waits.
+  void run_clock(Keyboard& keyboard, double until, WaitFor what);
 
   Console* con_ = nullptr;
   double now_ = 0;

@@ -18,7 +18,7 @@ const std::string kToClosing = std::string(kStart) + "4\r30\rk";
 class ClosingTest : public ScenarioTest {};
 
 TEST_F(ClosingTest, AnotherRangeAnyNumberOfTimesWithoutReadingTheTableAgain) {
-  EXPECT_EQ(run(kToClosing + "y\r4\r5\rkY\r4\r6\rk"), 0);
+  EXPECT_EQ(run(kToClosing + "y\r4\r5\rkY\r4\r6\rk"), kKeysRanOut);
   const Screen s = h.con.snapshot();
   EXPECT_EQ(row(s, 1), " Enter another range of alpha for computation (Y/N)?");
   EXPECT_EQ(colors(s, 1, 52), repeat('7', 46) + repeat('F', 5) + "7");
@@ -32,7 +32,7 @@ TEST_F(ClosingTest, AnotherRangeAnyNumberOfTimesWithoutReadingTheTableAgain) {
 TEST_F(ClosingTest, AnswersOtherThanYOrNAreRefusedAtBothQuestions) {
   for (const char* answer : {"", "yes", "Yes", "no", " y", "y ", "1"}) {
     console::HeadlessConsole first;
-    EXPECT_EQ(run_on(first, kToClosing + answer + "\r"), 0);
+    EXPECT_EQ(run_on(first, kToClosing + answer + "\r"), kKeysRanOut) << '[' << answer << ']';
     const Screen s = first.con.snapshot();
     EXPECT_EQ(row(s, 4), " Enter only \"Y\" or \"N\"!") << '[' << answer << ']';
     EXPECT_EQ(colors(s, 4, 23), repeat('C', 23));
@@ -40,7 +40,8 @@ TEST_F(ClosingTest, AnswersOtherThanYOrNAreRefusedAtBothQuestions) {
     EXPECT_EQ(row(s, 6), " Press any key to continue!");
 
     console::HeadlessConsole save;
-    EXPECT_EQ(run_on(save, kToClosing + "n\r" + answer + "\rk"), 0);
+    EXPECT_EQ(run_on(save, kToClosing + "n\r" + answer + "\rk"), kKeysRanOut)
+        << '[' << answer << ']';
     const Screen t = save.con.snapshot();
     EXPECT_EQ(row(t, 1), " Save last alpha choice results (Y/N)?");  // asked again
     EXPECT_EQ(row(t, 4), " Enter # =>?");
@@ -51,8 +52,7 @@ TEST_F(ClosingTest, AnswersOtherThanYOrNAreRefusedAtBothQuestions) {
 }
 
 TEST_F(ClosingTest, SaveQuestionNoEndsAtOnceWithoutAFile) {
-  EXPECT_EQ(run(kToClosing + "\"N\"\rN\r"), 0);
-  EXPECT_FALSE(h.host.script_exhausted());  // it ended by itself
+  EXPECT_EQ(run(kToClosing + "\"N\"\rN\r"), kEndedByItself);
   const Screen s = h.con.snapshot();
   EXPECT_EQ(row(s, 1), " Save last alpha choice results (Y/N)?");
   EXPECT_EQ(row(s, 2), " \"N\" will close KOVA without any results saving!");
@@ -60,7 +60,7 @@ TEST_F(ClosingTest, SaveQuestionNoEndsAtOnceWithoutAFile) {
 }
 
 TEST_F(ClosingTest, ResultsNameDialogueRefusesEmptyNamesAndSpecialCharacters) {
-  EXPECT_EQ(run(kToClosing + "n\ry\r\r"), 0);
+  EXPECT_EQ(run(kToClosing + "n\ry\r\r"), kKeysRanOut);
   Screen s = h.con.snapshot();
   EXPECT_EQ(row(s, 5), " Please type name of file name for saving results to");
   EXPECT_EQ(row(s, 6), " Enter name without extension: \".txt\" will be added.");
@@ -74,7 +74,7 @@ TEST_F(ClosingTest, ResultsNameDialogueRefusesEmptyNamesAndSpecialCharacters) {
 
   for (const char* name : {"a.txt", "c:x", "d/e", "..:/"}) {
     console::HeadlessConsole special;
-    EXPECT_EQ(run_on(special, kToClosing + "n\ry\r" + name + "\rk"), 0);
+    EXPECT_EQ(run_on(special, kToClosing + "n\ry\r" + name + "\rk"), kKeysRanOut) << name;
     const Screen t = special.con.snapshot();
     const Screen box =
         first_showing(special.host, " No special characters like  .  :  /  allowed in file name!");
@@ -86,8 +86,7 @@ TEST_F(ClosingTest, ResultsNameDialogueRefusesEmptyNamesAndSpecialCharacters) {
 }
 
 TEST_F(ClosingTest, ResultsFileOfASingleAlphaChoice) {
-  EXPECT_EQ(run(kToClosing + "n\ry\rsingle run\r"), 0);
-  EXPECT_FALSE(h.host.script_exhausted());
+  EXPECT_EQ(run(kToClosing + "n\ry\rsingle run\r"), kEndedByItself);
   const auto lines = file_lines("single run.txt");
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[0], "Program name           : KOVA_V3-06");
@@ -129,7 +128,8 @@ TEST_F(ClosingTest, ResultsFileHoldsTheRowsOfTheLastChoice) {
     console::HeadlessConsole run_;
     const std::string name = "rows" + std::to_string(++n);
     // An earlier choice of alpha 30 alone is replaced by the last one.
-    EXPECT_EQ(run_on(run_, kToClosing + "y\r" + c.choice + "n\ry\r" + name + "\r"), 0);
+    EXPECT_EQ(run_on(run_, kToClosing + "y\r" + c.choice + "n\ry\r" + name + "\r"), kEndedByItself)
+        << c.choice;
     const auto lines = file_lines(name + ".txt");
     ASSERT_EQ(lines.size(), c.lines) << c.choice;
     int alpha = c.first;
@@ -161,7 +161,7 @@ TEST_F(ClosingTest, AFullDiskEndsWithTheGenericErrorAndKeepsWhatWasWritten) {
   // One write per item: the third is the label of line 2.
   FailingWrites full(2, ENOSPC);
   h.con.files().use_file_system(&full);
-  EXPECT_EQ(run(kToClosing + "n\ry\rfull\rk"), 0);
+  EXPECT_EQ(run(kToClosing + "n\ry\rfull\rk"), kEndedByItself);
   const Screen s = h.host.frames().back().screen;
   EXPECT_EQ(row(s, 10), " Enter file name for Output? full");
   EXPECT_EQ(row(s, 11), "");
@@ -173,13 +173,12 @@ TEST_F(ClosingTest, AFullDiskEndsWithTheGenericErrorAndKeepsWhatWasWritten) {
 TEST_F(ClosingTest, ARefusedWriteAsksForTheNameAgainAndTheNextAttemptSucceeds) {
   FailingWrites refused(3, EACCES, true);
   h.con.files().use_file_system(&refused);
-  EXPECT_EQ(run(kToClosing + "n\ry\rlocked\rkagain\r"), 0);
+  EXPECT_EQ(run(kToClosing + "n\ry\rlocked\rkagain\r"), kEndedByItself);
   const Screen box =
       first_showing(h.host, " A file with the same name is already opened in another application!");
   EXPECT_EQ(row(box, 10), " Enter file name for Output? locked");
   EXPECT_EQ(row(box, 12), " A file with the same name is already opened in another application!");
   EXPECT_EQ(row(box, 14), " Press any key to continue!");
-  EXPECT_FALSE(h.host.script_exhausted());
   EXPECT_EQ(file_text("locked.txt"),
             "Program name           : KOVA_V3-06\r\nThis output file name  : ");
   EXPECT_EQ(file_lines("again.txt").size(), 22u);
@@ -197,7 +196,8 @@ TEST_F(ClosingTest, NamesTheSystemCannotOpenAreAskedAgainWithTheirMessage) {
   for (const auto& c : cases) {
     console::HeadlessConsole attempt;
     // Refused twice: the same answer each time.
-    EXPECT_EQ(run_on(attempt, kToClosing + "n\ry\r" + c.name + "\rk" + c.name + "\r"), 0);
+    EXPECT_EQ(run_on(attempt, kToClosing + "n\ry\r" + c.name + "\rk" + c.name + "\r"), kKeysRanOut)
+        << c.name;
     const Screen s = attempt.con.snapshot();
     EXPECT_EQ(row(s, 1), " Please type name of file name for saving results to");
     EXPECT_EQ(row(s, 8), c.message);
@@ -213,7 +213,7 @@ TEST_F(ClosingTest, NamesTheSystemCannotOpenAreAskedAgainWithTheirMessage) {
 TEST_F(ClosingTest, AResultsNameOfAFifoIsDeviceUnavailableAtTheOpening) {
   const auto fifo = folder().path() / "fifo.txt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(run(kToClosing + "n\ry\rfifo\rk"), 0);
+  EXPECT_EQ(run(kToClosing + "n\ry\rfifo\rk"), kEndedByItself);
   std::filesystem::remove(fifo);
   const Screen s = h.host.frames().back().screen;
   EXPECT_EQ(row(s, 10), " Enter file name for Output? fifo");
@@ -224,7 +224,7 @@ TEST_F(ClosingTest, AResultsNameOfAFifoIsDeviceUnavailableAtTheOpening) {
 // Typed in the console's code page, the name is the file's UTF-8 name on disk; the file itself
 // holds the bytes as typed.
 TEST_F(ClosingTest, AResultsNameBeyondAsciiIsItsUtf8NameOnDisk) {
-  EXPECT_EQ(run(kToClosing + "n\ry\rr\x82sum\x82\r"), 0);
+  EXPECT_EQ(run(kToClosing + "n\ry\rr\x82sum\x82\r"), kEndedByItself);
   const auto lines = file_lines("r\xC3\xA9sum\xC3\xA9.txt");
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[1], "This output file name  : r\x82sum\x82.txt");

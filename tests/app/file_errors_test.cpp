@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/main_routine.hpp"
+#include "app/run_program.hpp"
 #include "console/headless.hpp"
 #include "support/pattern_fixtures.hpp"
 #include "support/screen_text.hpp"
@@ -18,11 +18,7 @@ using console::Screen;
 
 class FileErrorsTest : public ::testing::Test {
  protected:
-  int run(std::string_view keys) {
-    WorkingDirectory here(folder.path());
-    h.host.type(keys);
-    return app::run_main_routine(h.con);
-  }
+  Ended run(std::string_view keys) { return run_program(folder.path(), h, keys); }
   // The screen at the last wait for a key.
   Screen last() const { return h.host.frames().back().screen; }
   void write_table(const FarFieldTable& table = {}) {
@@ -34,7 +30,7 @@ class FileErrorsTest : public ::testing::Test {
 };
 
 TEST_F(FileErrorsTest, MissingTableIsAskedForAgainEachTime) {
-  EXPECT_EQ(run("120\r290\rnone.txt\rknone.txt\rk"), 0);
+  EXPECT_EQ(run("120\r290\rnone.txt\rknone.txt\rk"), kKeysRanOut);
   // The first refusal stands under the name prompt of the opening dialogue.
   const Screen first = first_showing(h.host, " The FF Table file has not been found!");
   EXPECT_EQ(row(first, 6), " Enter FFTab's file name  _ _ _ .txt? none.txt");
@@ -53,15 +49,11 @@ TEST_F(FileErrorsTest, MissingTableIsAskedForAgainEachTime) {
 TEST_F(FileErrorsTest, TemperaturesAreKeptAfterTheNameIsAskedAgain) {
   write_table();
   write_rotation_file(folder.path(), 0);
-  EXPECT_EQ(run("120\r290\rnone\rkt.txt\r"), 0);
+  EXPECT_EQ(run("120\r290\rnone\rkt.txt\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 8), " Enter # =>?");  // the menu
   write_rotation_file(folder.path(), 5);
   HeadlessConsole page;
-  {
-    WorkingDirectory here(folder.path());
-    page.host.type("120\r290\rnone\rkt.txt\r4\r5\r");
-    app::run_main_routine(page.con);
-  }
+  EXPECT_EQ(run_program(folder.path(), page, "120\r290\rnone\rkt.txt\r4\r5\r"), kKeysRanOut);
   EXPECT_EQ(row(page.con.snapshot(), 3),
             "  T_sky =  120.00 K                                        T_earth =  290.00 K");
 }
@@ -81,11 +73,8 @@ TEST_F(FileErrorsTest, ShortTablesEndWithTheGenericErrorLine) {
     short_table.keep_lines = c.lines;
     write_far_field_table(folder.path() / "short.txt", short_table);
     HeadlessConsole run_;
-    {
-      WorkingDirectory here(folder.path());
-      run_.host.type("1\r1\rshort.txt\r");
-      EXPECT_EQ(app::run_main_routine(run_.con), 0);
-    }
+    // The key at the error line ends the program.
+    EXPECT_EQ(run_program(folder.path(), run_, "1\r1\rshort.txt\rk"), kEndedByItself) << c.lines;
     const Screen s = run_.host.frames().back().screen;
     EXPECT_EQ(row(s, 6), " Enter FFTab's file name  _ _ _ .txt? short.txt") << c.lines;
     EXPECT_EQ(row(s, 7), c.error) << c.lines;
@@ -98,7 +87,7 @@ TEST_F(FileErrorsTest, TableRunningOutInItsBlocksEndsThroughTheEndPrompt) {
   FarFieldTable table;
   table.keep_lines = 40000;
   write_table(table);
-  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\rk"), kEndedByItself);
   const Screen s = last();
   EXPECT_EQ(row(s, 13), " The FF Table file is not in accordance with the right format");
   EXPECT_EQ(row(s, 14), " (number of lines and/or content of lines).");
@@ -109,7 +98,7 @@ TEST_F(FileErrorsTest, TableRunningOutInItsBlocksEndsThroughTheEndPrompt) {
 TEST_F(FileErrorsTest, MissingAndShortRotationFilesNameTheirAlpha) {
   write_table();
   // Alpha 0 is computed before the menu: its file is missing.
-  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 11), " please, wait ...");
   EXPECT_EQ(row(last(), 12), "");
   EXPECT_EQ(row(last(), 13), " The Matrix file for alpha = 0 degrees has not been found!");
@@ -128,11 +117,7 @@ TEST_F(FileErrorsTest, MissingAndShortRotationFilesNameTheirAlpha) {
   };
   for (const auto& c : cases) {
     HeadlessConsole run_;
-    {
-      WorkingDirectory here(folder.path());
-      run_.host.type(c.keys);
-      EXPECT_EQ(app::run_main_routine(run_.con), 0);
-    }
+    EXPECT_EQ(run_program(folder.path(), run_, c.keys), kKeysRanOut) << c.message;
     const Screen s = run_.host.frames().back().screen;
     // Under the summary, the header and nothing else: the row was never printed.
     EXPECT_EQ(row(s, 5), "");
@@ -151,7 +136,7 @@ TEST_F(FileErrorsTest, RotationIndexOutsideTheTablesIsError9At779) {
     return std::string(text);
   };
   write_rotation_file(folder.path(), 7, bad);
-  EXPECT_EQ(run("1\r1\rt.txt\r4\r7\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\r4\r7\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 5), "Error 9 at line 779");
   EXPECT_EQ(row(last(), 7), " Press any key to close the windows!");
 }
@@ -159,7 +144,7 @@ TEST_F(FileErrorsTest, RotationIndexOutsideTheTablesIsError9At779) {
 TEST_F(FileErrorsTest, ZeroTemperaturesWithALosslessPatternFailAtTheFirstPageRow) {
   write_table();  // 0 dBi everywhere: Avg_Gain above 0.999, T_total = T_pattern = 0
   write_rotation_file(folder.path(), 0);
-  EXPECT_EQ(run("\r\rt.txt\r4\r0\r"), 0);
+  EXPECT_EQ(run("\r\rt.txt\r4\r0\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 4).substr(0, 13), " Alpha (deg.)");
   EXPECT_EQ(row(last(), 5), "Error 5 at line 754");
 }
@@ -169,7 +154,7 @@ TEST_F(FileErrorsTest, RotationWithoutAnyIndexFailsInTheRowFromColumn19) {
   RotationFile empty;
   empty.index_text = [](std::int32_t) { return std::string(9, ' '); };
   write_rotation_file(folder.path(), 0, empty);
-  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), kKeysRanOut);
   const Screen s = last();
   int r = 1;
   while (r < 24 && row(s, r).find("Error") == std::string::npos) ++r;
@@ -207,7 +192,7 @@ TEST_F(FileErrorsTest, RefusedAndFailingReadsOfTheTable) {
   // A read refused within the first lines counts as a table that cannot be opened.
   FailingReads refused("t.txt", 1, EACCES, 100);
   h.con.files().use_file_system(&refused);
-  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 8), " The FF Table file has not been found!");
 
   const struct {
@@ -221,11 +206,7 @@ TEST_F(FileErrorsTest, RefusedAndFailingReadsOfTheTable) {
     HeadlessConsole run_;
     FailingReads failing("t.txt", c.good_reads, EIO, 100);
     run_.con.files().use_file_system(&failing);
-    {
-      WorkingDirectory here(folder.path());
-      run_.host.type("1\r1\rt.txt\r");
-      EXPECT_EQ(app::run_main_routine(run_.con), 0);
-    }
+    EXPECT_EQ(run_program(folder.path(), run_, "1\r1\rt.txt\r"), kKeysRanOut) << c.error;
     bool shown = false;
     const Screen s = run_.host.frames().back().screen;
     for (int r = 1; r <= 24; ++r) shown = shown || row(s, r) == c.error;
@@ -238,7 +219,7 @@ TEST_F(FileErrorsTest, FailingReadOfARotationFile) {
   write_rotation_file(folder.path(), 0);
   FailingReads failing("_00_", 1, EIO, 1 << 16);
   h.con.files().use_file_system(&failing);
-  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 12), "Error 75 at line 776");
 }
 
@@ -248,11 +229,8 @@ TEST_F(FileErrorsTest, FifosAndDevicesAreDeviceUnavailableAtTheirOpening) {
   ASSERT_EQ(::mkfifo((folder.path() / "fifo.txt").c_str(), 0600), 0);
   for (const char* name : {"fifo.txt", "/dev/zero", "/dev/tty"}) {
     HeadlessConsole run_;
-    {
-      WorkingDirectory here(folder.path());
-      run_.host.type(std::string("1\r1\r") + name + "\r");
-      EXPECT_EQ(app::run_main_routine(run_.con), 0);
-    }
+    EXPECT_EQ(run_program(folder.path(), run_, std::string("1\r1\r") + name + "\r"), kKeysRanOut)
+        << name;
     const Screen s = run_.host.frames().back().screen;
     EXPECT_EQ(row(s, 7), "Error 68 at line 270") << name;
     EXPECT_EQ(row(s, 9), " Press any key to close the windows!") << name;
@@ -260,14 +238,14 @@ TEST_F(FileErrorsTest, FifosAndDevicesAreDeviceUnavailableAtTheirOpening) {
 
   write_table();
   std::filesystem::rename(folder.path() / "fifo.txt", folder.path() / rotation_file_name(0));
-  EXPECT_EQ(run("1\r1\rt.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rt.txt\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 12), "Error 68 at line 774");
 }
 
 TEST_F(FileErrorsTest, ATableNameBeyondAsciiOpensItsUtf8Name) {
   write_far_field_table(folder.path() / "tabl\xC3\xA9.txt");
   write_rotation_file(folder.path(), 0);
-  EXPECT_EQ(run("1\r1\rtabl\x82.txt\r"), 0);
+  EXPECT_EQ(run("1\r1\rtabl\x82.txt\r"), kKeysRanOut);
   EXPECT_EQ(row(last(), 8), " Enter # =>?");  // the menu: the table was read
   EXPECT_EQ(h.host.titles().back(), "KOVA v3.06         FFTab: tabl\x82.txt");
 }

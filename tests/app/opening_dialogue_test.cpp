@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/main_routine.hpp"
+#include "app/run_program.hpp"
 #include "console/headless.hpp"
 #include "support/screen_text.hpp"
 
@@ -14,10 +14,9 @@ using test::colors;
 using test::repeat;
 using test::row;
 
-// Runs the program with the keys typed; it ends when they run out. Returns the last screen.
+// Runs the program with the keys typed, which run out at a prompt. Returns the last screen.
 Screen run_with_keys(HeadlessConsole& h, std::string_view keys) {
-  h.host.type(keys);
-  EXPECT_EQ(run_main_routine(h.con), 0);
+  EXPECT_EQ(test::run_program(h, keys), test::kKeysRanOut);
   return h.con.snapshot();
 }
 

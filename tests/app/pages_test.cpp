@@ -18,7 +18,7 @@ std::vector<int> alphas(int first, int last, int step = 1) {
 class PagesTest : public ScenarioTest {};
 
 TEST_F(PagesTest, TheMenuAfterTheAlphaZeroPass) {
-  EXPECT_EQ(run(kStart), 0);
+  EXPECT_EQ(run(kStart), kKeysRanOut);
   const Screen s = h.con.snapshot();
   EXPECT_EQ(row(s, 1), " Alpha is antenna tilting angle in degrees.");
   EXPECT_EQ(row(s, 2), " Now enter range of alpha for computation:");
@@ -35,7 +35,7 @@ TEST_F(PagesTest, TheMenuAfterTheAlphaZeroPass) {
 }
 
 TEST_F(PagesTest, ChoiceOneIsOnePageOf19RowsWithoutABeep) {
-  EXPECT_EQ(run(std::string(kStart) + "1\r"), 0);
+  EXPECT_EQ(run(std::string(kStart) + "1\r"), kKeysRanOut);
   const auto shown = pages();
   ASSERT_EQ(shown.size(), 1u);
   const Screen& s = shown[0];
@@ -59,7 +59,7 @@ TEST_F(PagesTest, ChoiceOneIsOnePageOf19RowsWithoutABeep) {
 }
 
 TEST_F(PagesTest, ChoiceTwoIsFivePagesEachWithABeep) {
-  EXPECT_EQ(run(std::string(kStart) + "2\rabcd"), 0);
+  EXPECT_EQ(run(std::string(kStart) + "2\rabcd"), kKeysRanOut);
   const auto shown = pages();
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(page_alphas(shown[0]), alphas(0, 18));
@@ -86,7 +86,8 @@ TEST_F(PagesTest, ChoiceThreeBreaksTheRangeIntoPagesOf19) {
   };
   for (const auto& c : cases) {
     console::HeadlessConsole fresh;
-    EXPECT_EQ(run_on(fresh, std::string(kStart) + "3\r" + c.range + "abcde"), 0);
+    EXPECT_EQ(run_on(fresh, std::string(kStart) + "3\r" + c.range + "abcde"), kKeysRanOut)
+        << c.range;
     std::vector<std::vector<int>> seen;
     for (const auto& f : fresh.host.frames()) {
       if (row(f.screen, 25) == " Press any key to continue!") seen.push_back(page_alphas(f.screen));
@@ -97,7 +98,7 @@ TEST_F(PagesTest, ChoiceThreeBreaksTheRangeIntoPagesOf19) {
 }
 
 TEST_F(PagesTest, ChoiceFourIsOneRowWithTheFooterOnRow25) {
-  EXPECT_EQ(run(std::string(kStart) + "4\r30\r"), 0);
+  EXPECT_EQ(run(std::string(kStart) + "4\r30\r"), kKeysRanOut);
   const auto shown = pages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(page_alphas(shown[0]), std::vector<int>{30});
@@ -109,7 +110,7 @@ TEST_F(PagesTest, ChoiceFourIsOneRowWithTheFooterOnRow25) {
 TEST_F(PagesTest, RejectedChoicesShowTheBoxAndTheMenuAgain) {
   for (const char* choice : {"\r", "0\r", "5\r", "-1\r"}) {
     console::HeadlessConsole fresh;
-    EXPECT_EQ(run_on(fresh, std::string(kStart) + choice), 0);
+    EXPECT_EQ(run_on(fresh, std::string(kStart) + choice), kKeysRanOut) << choice;
     const Screen s = fresh.con.snapshot();
     EXPECT_EQ(row(s, 9), "") << choice;
     EXPECT_EQ(row(s, 10), " Enter only 1, 2, 3 or 4 for your choice!");
@@ -117,13 +118,13 @@ TEST_F(PagesTest, RejectedChoicesShowTheBoxAndTheMenuAgain) {
     EXPECT_EQ(row(s, 11), "");
     EXPECT_EQ(row(s, 12), " Press any key to continue!");
   }
-  EXPECT_EQ(run(std::string(kStart) + "7\rx"), 0);
+  EXPECT_EQ(run(std::string(kStart) + "7\rx"), kKeysRanOut);
   EXPECT_EQ(row(h.con.snapshot(), 8), " Enter # =>?");  // the menu again on a cleared screen
   EXPECT_EQ(row(h.con.snapshot(), 9), "");
 }
 
 TEST_F(PagesTest, RangeQuestionsRefuseAlphasOnTheNextRows) {
-  EXPECT_EQ(run(std::string(kStart) + "3\r90\r-1\r\r0\r91\r"), 0);
+  EXPECT_EQ(run(std::string(kStart) + "3\r90\r-1\r\r0\r91\r"), kKeysRanOut);
   const Screen s = h.con.snapshot();
   EXPECT_EQ(row(s, 9), " Your choice for the first alpha value? 90");
   EXPECT_EQ(row(s, 10), " First alpha value must be contained between 0 and 89 deg. inclusively!");
@@ -141,7 +142,7 @@ TEST_F(PagesTest, RangeQuestionsRefuseAlphasOnTheNextRows) {
   EXPECT_EQ(h.host.beeps().size(), 4u);
 
   console::HeadlessConsole single;
-  EXPECT_EQ(run_on(single, std::string(kStart) + "4\r91\r-1\r"), 0);
+  EXPECT_EQ(run_on(single, std::string(kStart) + "4\r91\r-1\r"), kKeysRanOut);
   const Screen t = single.con.snapshot();
   EXPECT_EQ(row(t, 10), " Alpha must be between 0 to 90 degr. inclusively!");
   EXPECT_EQ(row(t, 13), " Alpha must be between 0 to 90 degr. inclusively!");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_routine.hpp"
+#include "app/run_program.hpp"
 #include "console/headless.hpp"
 #include "support/clock.hpp"
 #include "support/file_text.hpp"
@@ -44,13 +44,11 @@ class ScenarioTest : public ::testing::Test {
 
   void SetUp() override { h.host.set_local_time(local_time(2026, 3, 7, 9, 5, 3)); }
 
-  // Runs the program with the keys typed; it ends when they run out.
-  int run(std::string_view keys) { return run_on(h, keys); }
+  // Runs the program in the folder with the keys typed; how it ended.
+  Ended run(std::string_view keys) { return run_on(h, keys); }
   // The same on another console, for tests that run the program several times.
-  static int run_on(console::HeadlessConsole& c, std::string_view keys) {
-    WorkingDirectory here(folder_->path());
-    c.host.type(keys);
-    return app::run_main_routine(c.con);
+  static Ended run_on(console::HeadlessConsole& c, std::string_view keys) {
+    return run_program(folder_->path(), c, keys);
   }
 
   // The screens at which a page waited for its key, in order.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/main_routine.hpp"
+#include "app/run_program.hpp"
 #include "console/headless.hpp"
 #include "support/screen_text.hpp"
 
@@ -14,11 +14,11 @@ using test::row;
 TEST(StartUpTest, BlankForTwoSecondsThenTheBannerInYellow) {
   HeadlessConsole h;
   h.host.close_at(1.999);
-  EXPECT_EQ(run_main_routine(h.con), 0);
+  EXPECT_EQ(test::run_program(h, ""), test::kEndedByCloseRequest);
   EXPECT_EQ(row(h.con.snapshot(), 1), "");  // still blank just before 2 s
 
   HeadlessConsole g;
-  EXPECT_EQ(run_main_routine(g.con), 0);
+  EXPECT_EQ(test::run_program(g, ""), test::kKeysRanOut);  // at the sky prompt
   ASSERT_FALSE(g.host.titles().empty());
   EXPECT_EQ(g.host.titles().front(),
             "KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes");
@@ -34,7 +34,7 @@ TEST(StartUpTest, BlankForTwoSecondsThenTheBannerInYellow) {
 TEST(StartUpTest, CloseRequestDuringTheFirstWaitEndsWithoutTheBanner) {
   HeadlessConsole h;
   h.host.close_at(1.0);
-  EXPECT_EQ(run_main_routine(h.con), 0);
+  EXPECT_EQ(test::run_program(h, ""), test::kEndedByCloseRequest);
   EXPECT_EQ(row(h.con.snapshot(), 1), "");
   EXPECT_DOUBLE_EQ(h.host.now(), 1.0);
 }
