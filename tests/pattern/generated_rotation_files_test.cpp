@@ -13,6 +13,7 @@
 #include "pattern/record_blocks.hpp"
 #include "pattern/rotation_file.hpp"
 #include "support/pattern_fixtures.hpp"
+#include "support/record_ways.hpp"
 
 namespace kova::pattern {
 namespace {
@@ -53,9 +54,17 @@ TEST(GeneratedRotationFilesTest, TiltTheBeamToElevationAlpha) {
 }
 
 // The generated files with their CR LF changed into every other line end the field rule takes,
-// read in every way this processor has: the same table, to the last bit, as the files as they
+// read in each way this processor has: the same table, to the last bit, as the files as they
 // are read one by one.
-TEST(GeneratedRotationFilesTest, EveryLineEndAndEveryWayGiveTheSameTable) {
+class GeneratedRotationFilesWayTest : public test::EachRecordWay {
+ protected:
+  void TearDown() override { use_record_blocks(best_record_blocks()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, GeneratedRotationFilesWayTest, testing::ValuesIn(test::kRecordWays),
+                         test::WayName{});
+
+TEST_P(GeneratedRotationFilesWayTest, EveryLineEndGivesTheSameTable) {
   console::HeadlessConsole h;
   test::TempFolder folder;
   test::WorkingDirectory cwd(folder.path());
@@ -88,17 +97,12 @@ TEST(GeneratedRotationFilesTest, EveryLineEndAndEveryWayGiveTheSameTable) {
     write("\r\n");
     ASSERT_TRUE(use_record_blocks(RecordBlocks::kNone));
     const std::vector<double> expected = read();
+    ASSERT_TRUE(use_record_blocks(way()));
     for (const std::string line_end : {"\r\n", "\n", "\n\r", "\r"}) {
       write(line_end);
-      for (const RecordBlocks way :
-           {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
-        if (!use_record_blocks(way)) continue;  // not on this processor
-        EXPECT_TRUE(read() == expected)
-            << alpha << " " << line_end.size() << " " << static_cast<int>(way);
-      }
+      EXPECT_TRUE(read() == expected) << alpha << " " << line_end.size();
     }
   }
-  use_record_blocks(best_record_blocks());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The records of the usual shape that the rotation-file reader takes without the field input,
-// in every way (one by one, and in blocks of four or eight), against the field rule applied
-// record by record, for every line end.
+// in each way this processor has (one by one, and in blocks of four or eight), against the field
+// rule applied record by record, for every line end. A way the processor lacks shows as skipped.
 #include "pattern/record_blocks.hpp"
 
 #include <gtest/gtest.h>
@@ -15,13 +15,14 @@
 #include "pattern/pattern_state.hpp"
 #include "pattern/rotation_file.hpp"
 #include "support/field_rule.hpp"
+#include "support/record_ways.hpp"
 
 namespace kova::pattern {
 namespace {
 
 using test::field_records;
+using test::kRecordWays;
 
-constexpr RecordBlocks kWays[] = {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512};
 const char* const kLineEnds[] = {"\r\n", "\n\r", "\n", "\r"};
 
 // Characters 14 to 22 of a record converted as the reader's field-rule path does.
@@ -93,20 +94,21 @@ std::string records(const std::string& line_end) {
   return text + "Z";
 }
 
-TEST(RecordBlocksTest, EveryWayTakesTheRecordsTheFieldRuleReadsAndNoFewer) {
+class RecordBlocksTest : public test::EachRecordWay {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordBlocksTest, testing::ValuesIn(kRecordWays), test::WayName{});
+
+TEST_P(RecordBlocksTest, TakesTheRecordsTheFieldRuleReadsAndNoFewer) {
   for (const std::string line_end : kLineEnds) {
     const std::string base = records(line_end);
     const std::size_t stride = 22 + line_end.size();
     ASSERT_EQ(base.size(), 15 * stride + 1);
-    for (const RecordBlocks way : kWays) {
-      if (way > best_record_blocks()) continue;
-      const Taken taken = read(way, base, 15);
-      EXPECT_EQ(taken.read.records, 15) << line_end.size();
-      EXPECT_TRUE(agrees_with_the_field_rule(base, taken)) << line_end.size();
-    }
-    // Every byte replaced by every value: what each way takes is what the field rule reads,
-    // every way takes the same, and each takes at least the records before the first one
-    // whose test reads the byte (a record ended by LF or CR alone also reads the byte after).
+    const Taken all = read(way(), base, 15);
+    EXPECT_EQ(all.read.records, 15) << line_end.size();
+    EXPECT_TRUE(agrees_with_the_field_rule(base, all)) << line_end.size();
+    // Every byte replaced by every value: what the way takes is what the field rule reads,
+    // the same as one by one, and at least the records before the first one whose test reads
+    // the byte (a record ended by LF or CR alone also reads the byte after).
     int taken_in_all = 0;
     for (std::size_t k = 0; k < base.size(); ++k) {
       const std::size_t first_reader =
@@ -114,21 +116,19 @@ TEST(RecordBlocksTest, EveryWayTakesTheRecordsTheFieldRuleReadsAndNoFewer) {
       for (int value = 0; value < 256; ++value) {
         std::string text = base;
         text[k] = static_cast<char>(value);
-        const Taken one_by_one = read(RecordBlocks::kNone, text, 15);
-        ASSERT_TRUE(agrees_with_the_field_rule(text, one_by_one))
+        const Taken taken = read(way(), text, 15);
+        ASSERT_TRUE(agrees_with_the_field_rule(text, taken))
             << line_end.size() << ' ' << k << ' ' << value;
-        ASSERT_GE(static_cast<std::size_t>(one_by_one.read.records),
+        ASSERT_GE(static_cast<std::size_t>(taken.read.records),
                   std::min<std::size_t>(first_reader, 15))
             << line_end.size() << ' ' << k << ' ' << value;
-        taken_in_all += one_by_one.read.records;
-        for (const RecordBlocks way : {RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
-          if (way > best_record_blocks()) continue;
-          const Taken blocks = read(way, text, 15);
-          ASSERT_EQ(blocks.read.records, one_by_one.read.records)
-              << line_end.size() << ' ' << k << ' ' << value << " way " << static_cast<int>(way);
-          ASSERT_EQ(blocks.read.bytes, one_by_one.read.bytes);
-          ASSERT_EQ(blocks.indices, one_by_one.indices);
-        }
+        taken_in_all += taken.read.records;
+        if (way() == RecordBlocks::kNone) continue;
+        const Taken one_by_one = read(RecordBlocks::kNone, text, 15);
+        ASSERT_EQ(taken.read.records, one_by_one.read.records)
+            << line_end.size() << ' ' << k << ' ' << value;
+        ASSERT_EQ(taken.read.bytes, one_by_one.read.bytes);
+        ASSERT_EQ(taken.indices, one_by_one.indices);
       }
     }
     // Not a test that refuses everything: most replacements keep most records.
@@ -136,7 +136,7 @@ TEST(RecordBlocksTest, EveryWayTakesTheRecordsTheFieldRuleReadsAndNoFewer) {
   }
 }
 
-TEST(RecordBlocksTest, RefusedShapes) {
+TEST_P(RecordBlocksTest, RefusedShapes) {
   const std::string good = "ABCDEFGHIJKLM    12345\r\n";
   struct Shape {
     const char* record;
@@ -163,28 +163,24 @@ TEST(RecordBlocksTest, RefusedShapes) {
       // CR alone, then a Ctrl-Z: the record is whole (the field rule reads it), and the last.
       {"ABCDEFGHIJKLM    12345\r\x1a", 1},
   };
-  for (const RecordBlocks way : kWays) {
-    if (way > best_record_blocks()) continue;
-    // Records of the usual shape on both sides, so that blocks of every size meet the record.
-    for (const int before : {0, 2, 4, 8, 11}) {
-      std::string good_ones;
-      for (int r = 0; r < before; ++r) good_ones += good;
-      for (const auto& shape : shapes) {
-        ASSERT_EQ(std::string(shape.record).size(), 24u) << shape.record;
-        std::string text = good_ones + shape.record;
-        for (int r = 0; r < 12; ++r) text += good;
-        const Taken taken = read(way, text, 40);
-        EXPECT_EQ(taken.read.records, before == 0 ? shape.taken_first : before)
-            << shape.record << " way " << static_cast<int>(way);
-        EXPECT_TRUE(agrees_with_the_field_rule(text, taken));
-      }
+  // Records of the usual shape on both sides, so that blocks of every size meet the record.
+  for (const int before : {0, 2, 4, 8, 11}) {
+    std::string good_ones;
+    for (int r = 0; r < before; ++r) good_ones += good;
+    for (const auto& shape : shapes) {
+      ASSERT_EQ(std::string(shape.record).size(), 24u) << shape.record;
+      std::string text = good_ones + shape.record;
+      for (int r = 0; r < 12; ++r) text += good;
+      const Taken taken = read(way(), text, 40);
+      EXPECT_EQ(taken.read.records, before == 0 ? shape.taken_first : before) << shape.record;
+      EXPECT_TRUE(agrees_with_the_field_rule(text, taken));
     }
   }
 }
 
 // A record ended by LF or CR alone is taken only when the byte after it is known and does not
 // pair with its line end; a Ctrl-Z there ends the file behind a whole record.
-TEST(RecordBlocksTest, TheByteAfterALineEndAlone) {
+TEST_P(RecordBlocksTest, TheByteAfterALineEndAlone) {
   struct Case {
     std::string line_end;
     std::string after;  // the bytes after twelve records
@@ -195,47 +191,42 @@ TEST(RecordBlocksTest, TheByteAfterALineEndAlone) {
       {"\n", "\x1a", 12}, {"\r", "\n", 11},   {"\r", "\r", 12},   {"\r", "", 11},
       {"\r\n", "", 12},   {"\r\n", "\n", 12}, {"\n\r", "\n", 12}, {"\n\r", "", 12},
   };
-  for (const RecordBlocks way : kWays) {
-    if (way > best_record_blocks()) continue;
-    for (const auto& c : cases) {
-      std::string text;
-      for (int r = 1; r <= 12; ++r) {
-        char line[32];
-        std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", r * 1000);
-        text += line + c.line_end;
-      }
-      text += c.after;
-      const Taken taken = read(way, text, 12);
-      EXPECT_EQ(taken.read.records, c.taken) << c.line_end.size() << " " << c.after.size();
-      EXPECT_TRUE(agrees_with_the_field_rule(text, taken));
+  for (const auto& c : cases) {
+    std::string text;
+    for (int r = 1; r <= 12; ++r) {
+      char line[32];
+      std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d", r * 1000);
+      text += line + c.line_end;
     }
+    text += c.after;
+    const Taken taken = read(way(), text, 12);
+    EXPECT_EQ(taken.read.records, c.taken) << c.line_end.size() << " " << c.after.size();
+    EXPECT_TRUE(agrees_with_the_field_rule(text, taken));
   }
 }
 
-TEST(RecordBlocksTest, AtMostMaxRecordsAndOnlyWholeOnes) {
+TEST_P(RecordBlocksTest, AtMostMaxRecordsAndOnlyWholeOnes) {
   std::string text;
   for (int r = 1; r <= 20; ++r) {
     char line[32];
     std::snprintf(line, sizeof line, "ABCDEFGHIJKLM%9d\r\n", r * 1000);
     text += line;
   }
-  for (const RecordBlocks way : kWays) {
-    if (way > best_record_blocks()) continue;
-    for (const std::int32_t max : {0, 1, 3, 4, 7, 8, 9, 12, 13, 19, 20}) {
-      const Taken taken = read(way, text, max);
-      EXPECT_EQ(taken.read.records, max);
-      EXPECT_EQ(taken.read.bytes, static_cast<std::size_t>(max) * 24);
-      for (std::int32_t r = 0; r < max; ++r) EXPECT_EQ(taken.indices[r], (r + 1) * 1000);
-    }
-    EXPECT_EQ(read(way, std::string_view(text).substr(0, 20 * 24 - 1), 20).read.records, 19);
-    EXPECT_EQ(read(way, std::string_view(text).substr(0, 23), 20).read.records, 0);
+  for (const std::int32_t max : {0, 1, 3, 4, 7, 8, 9, 12, 13, 19, 20}) {
+    const Taken taken = read(way(), text, max);
+    EXPECT_EQ(taken.read.records, max);
+    EXPECT_EQ(taken.read.bytes, static_cast<std::size_t>(max) * 24);
+    for (std::int32_t r = 0; r < max; ++r) EXPECT_EQ(taken.indices[r], (r + 1) * 1000);
   }
+  EXPECT_EQ(read(way(), std::string_view(text).substr(0, 20 * 24 - 1), 20).read.records, 19);
+  EXPECT_EQ(read(way(), std::string_view(text).substr(0, 23), 20).read.records, 0);
 }
 
-TEST(RecordBlocksTest, TheWayIsChosenWithinTheProcessors) {
+// Over every way, those beyond the processor's included.
+TEST(RecordBlocksChoiceTest, TheWayIsChosenWithinTheProcessors) {
   const RecordBlocks best = best_record_blocks();
   EXPECT_EQ(record_blocks(), best);  // nothing chose another yet
-  for (const RecordBlocks way : kWays) {
+  for (const RecordBlocks way : kRecordWays) {
     EXPECT_EQ(use_record_blocks(way), way <= best);
     EXPECT_EQ(record_blocks(), way <= best ? way : best);
     use_record_blocks(best);
@@ -243,7 +234,7 @@ TEST(RecordBlocksTest, TheWayIsChosenWithinTheProcessors) {
   // A way beyond the processor's takes nothing even when asked directly.
   std::string text;
   for (int r = 0; r < 8; ++r) text += "ABCDEFGHIJKLM    12345\r\n";
-  for (const RecordBlocks way : kWays) {
+  for (const RecordBlocks way : kRecordWays) {
     EXPECT_EQ(read(way, text, 8).read.records, way <= best ? 8 : 0);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "pattern/record_blocks.hpp"
 #include "support/pattern_fixtures.hpp"
+#include "support/record_ways.hpp"
 #include "support/run.hpp"
 
 namespace kova::pattern {
@@ -48,23 +49,19 @@ struct Rotation {
   }
 };
 
-// Each way of reading records of the usual shape that this processor has, end to end.
-class RotationFileTest : public testing::TestWithParam<RecordBlocks> {
+// Each way of reading records of the usual shape, end to end; a way this processor lacks is
+// skipped by name.
+class RotationFileTest : public test::EachRecordWay {
  protected:
   void SetUp() override {
-    if (!use_record_blocks(GetParam())) GTEST_SKIP() << "not on this processor";
+    test::EachRecordWay::SetUp();
+    if (!IsSkipped()) use_record_blocks(way());
   }
   void TearDown() override { use_record_blocks(best_record_blocks()); }
 };
 
-std::string way_name(RecordBlocks way) {
-  return way == RecordBlocks::kNone ? "OneByOne" : way == RecordBlocks::kAvx2 ? "Avx2" : "Avx512";
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, RotationFileTest,
-                         testing::Values(RecordBlocks::kNone, RecordBlocks::kAvx2,
-                                         RecordBlocks::kAvx512),
-                         [](const auto& way) { return way_name(way.param); });
+INSTANTIATE_TEST_SUITE_P(Ways, RotationFileTest, testing::ValuesIn(test::kRecordWays),
+                         test::WayName{});
 
 TEST(RotationFileNameTest, NameFromTheAlphaDigits) {
   // Two digits, a "0" before a single one.
@@ -209,7 +206,8 @@ TEST_P(RotationFileTest, LineEndsThatPairWithTheNextByte) {
 class RecordLayoutsTest : public testing::TestWithParam<std::tuple<RecordBlocks, std::uint32_t>> {
  protected:
   void SetUp() override {
-    if (!use_record_blocks(std::get<0>(GetParam()))) GTEST_SKIP() << "not on this processor";
+    const RecordBlocks way = std::get<0>(GetParam());
+    if (!use_record_blocks(way)) GTEST_SKIP() << test::way_name(way) << " is not on this processor";
   }
   void TearDown() override { use_record_blocks(best_record_blocks()); }
 };
@@ -314,11 +312,10 @@ TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RunsOfUpTo, RecordLayoutsTest,
-                         testing::Combine(testing::Values(RecordBlocks::kNone, RecordBlocks::kAvx2,
-                                                          RecordBlocks::kAvx512),
+                         testing::Combine(testing::ValuesIn(test::kRecordWays),
                                           testing::Values(40, 3000)),
                          [](const auto& test) {
-                           return way_name(std::get<0>(test.param)) +
+                           return test::way_name(std::get<0>(test.param)) +
                                   std::to_string(std::get<1>(test.param));
                          });
 
