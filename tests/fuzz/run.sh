@@ -26,7 +26,9 @@ fi
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)
 took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$work/log" | tail -1)
-echo "$name: ${runs:-?} inputs in ${took:-?} s (${rate:-?}/s), corpus of $(ls "$work/corpus" | wc -l) + $(ls "$seeds" | wc -l) seeds" |
+# A harness over the ways of reading records names those it ran and those it skipped.
+ways=$(sed -n 's/^record ways run: /; ways run: /p' "$work/log" | head -1)
+echo "$name: ${runs:-?} inputs in ${took:-?} s (${rate:-?}/s), corpus of $(ls "$work/corpus" | wc -l) + $(ls "$seeds" | wc -l) seeds$ways" |
   tee "$work/summary"
 if [ "$code" -ne 0 ]; then
   echo "FAIL: $name exited with $code; the end of its log ($work/log):"

@@ -70,13 +70,21 @@ struct Fixture {
   }
 };
 
+// Built before the fuzzing starts: its tables take seconds, which no input should be charged.
+std::unique_ptr<Fixture> fixture;
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fixture = std::make_unique<Fixture>();
+  return 0;
+}
 
 // The first byte chooses how the file goes on after the fuzzer's bytes: the line end (bits 0-1),
 // decimal commas (bit 2), and the lines (bits 3-4: up to file line 65,893, one fewer, one more,
 // or none at all).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Fixture f;
+  Fixture& f = *fixture;
   if (size < 1) return 0;
   const Table& table = f.tables[data[0] & 7];
   const int lines = (data[0] >> 3) & 3;

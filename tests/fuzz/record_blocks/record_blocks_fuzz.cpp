@@ -34,6 +34,11 @@ RecordsRead call_blocks(RecordBlocks way, std::string_view bytes, std::int32_t m
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  kova::fuzz::say_record_ways();
+  return 0;
+}
+
 // The first byte is the most records that may be taken; the rest are the file's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -63,12 +63,21 @@ struct Fixture {
   }
 };
 
+// Built before the fuzzing starts, so that the first input is not charged for it.
+std::unique_ptr<Fixture> fixture;
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fixture = std::make_unique<Fixture>();
+  kova::fuzz::say_record_ways();
+  return 0;
+}
 
 // The first byte chooses the usual records' line end (bits 0-1) and, when bits 6 and 7 are
 // set, leaves out 0 to 15 of them (bits 2-5); the rest begins the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Fixture f;
+  Fixture& f = *fixture;
   if (size < 1) return 0;
   const std::string_view tail = f.tails[data[0] & 3];
   const std::size_t missing = (data[0] & 0xc0) == 0xc0 ? (data[0] >> 2) & 15 : 0;

@@ -1,5 +1,6 @@
 // What the fuzz harnesses share: the failure of a check, files of the fuzz input's bytes that
-// the console opens by name, and a run of program logic on the headless console.
+// the console opens by name, a run of program logic on the headless console, and the line that
+// names the ways of reading records that a harness runs.
 #pragma once
 
 #include <sys/mman.h>
@@ -12,10 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.hpp"
 #include "console/errors.hpp"
 #include "console/files.hpp"
+#include "pattern/record_blocks.hpp"
 
 namespace kova::fuzz {
 
@@ -128,6 +131,23 @@ inline bool row_shows(const console::Console& con, std::string_view text) {
     }
   }
   return false;
+}
+
+// For a harness that runs each way of reading records this processor has: one line, before the
+// fuzzing, with the ways run and those skipped (run.sh puts it into the summary), so that a run
+// on a processor without AVX-512 says so.
+inline void say_record_ways() {
+  using pattern::RecordBlocks;
+  std::string run, skipped;
+  const std::pair<RecordBlocks, const char*> ways[] = {{RecordBlocks::kNone, "one by one"},
+                                                       {RecordBlocks::kAvx2, "AVX2"},
+                                                       {RecordBlocks::kAvx512, "AVX-512"}};
+  for (const auto& [way, name] : ways) {
+    std::string& list = way <= pattern::best_record_blocks() ? run : skipped;
+    list += list.empty() ? name : std::string(", ") + name;
+  }
+  std::fprintf(stderr, "record ways run: %s; skipped, not on this processor: %s\n", run.c_str(),
+               skipped.empty() ? "none" : skipped.c_str());
 }
 
 }  // namespace kova::fuzz
