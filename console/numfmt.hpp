@@ -1,23 +1,17 @@
 // Number text: the picture layout of the program's fixed templates and the free format.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kova::console {
 
-// The picture templates the program stores at start, in their order. Each is an optional
-// leading "+", one to four "#" digit positions, and optionally "." with two to five decimals.
-inline constexpr std::array<std::string_view, 12> kPictureTemplates = {
-    "+#.##",   "#.###",    "+#.###", "#.#####", "##",      "+##.##",
-    "+##.###", "##.#####", "###",    "###.##",  "###.###", "####.##",
-};
-
-// The picture layout of a value, from its exact stored binary value. A value whose integer
-// digits do not fit is laid out whole behind a "%". A value that is not finite gives no text and
-// raises run-time error 5 (throws RuntimeError{kIllegalFunctionCall}).
+// The picture layout of a value, from its exact stored binary value. A picture is an optional
+// leading "+", one to four "#" digit positions, and optionally "." with two to five decimals;
+// any other throws std::invalid_argument. A value whose integer digits do not fit is laid out
+// whole behind a "%". A value that is not finite gives no text and raises run-time error 5
+// (throws RuntimeError{kIllegalFunctionCall}).
 std::string format_int64_using(std::string_view picture, std::int64_t value);
 std::string format_float_using(std::string_view picture, float value);
 std::string format_double_using(std::string_view picture, double value);

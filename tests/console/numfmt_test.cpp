@@ -207,8 +207,10 @@ TEST(PictureTest, ValueThatIsNotFiniteRaisesError5) {
   }
 }
 
-TEST(PictureTest, EveryStoredTemplateIsAccepted) {
-  for (std::string_view picture : kPictureTemplates) {
+// The picture templates of the program's pages, summary and results file.
+TEST(PictureTest, EveryTemplateOfTheProgramIsAccepted) {
+  for (std::string_view picture : {"+#.##", "#.###", "+#.###", "#.#####", "##", "+##.##", "+##.###",
+                                   "##.#####", "###", "###.##", "###.###", "####.##"}) {
     EXPECT_NO_THROW(format_int64_using(picture, 1)) << picture;
   }
 }
