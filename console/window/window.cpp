@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "console/stop_guard.hpp"
+#include "console/unexpected_end.hpp"
 #include "console/window/frame.hpp"
 #include "console/window/keys.hpp"
 #include "console/window/x_server.hpp"
@@ -219,12 +220,9 @@ bool set_up_texture(Session& s) {
 void run_program(Session& s, const Program& program) {
   try {
     s.exit_code = program(s.con);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kova: %s\n", e.what());
-    s.exit_code = 1;
   } catch (...) {
     // Nothing should escape the program's own error handler; if something does, say so.
-    std::fprintf(stderr, "kova: the program ended on an unhandled error\n");
+    std::fprintf(stderr, "kova: %s\n", unexpected_end_text(std::current_exception()).c_str());
     s.exit_code = 1;
   }
   s.guard.program_ended();

@@ -1,0 +1,28 @@
+// What the user reads when the program thread stops on something that is none of its own ends.
+#include "console/unexpected_end.hpp"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace kova::console {
+namespace {
+
+TEST(UnexpectedEndTest, RunningOutOfMemoryIsSaidPlainly) {
+  const struct {
+    std::exception_ptr failure;
+    const char* text;
+  } cases[] = {
+      {std::make_exception_ptr(std::bad_alloc()), "the program ran out of memory and stopped"},
+      {std::make_exception_ptr(std::bad_array_new_length()),
+       "the program ran out of memory and stopped"},
+      {std::make_exception_ptr(std::runtime_error("a disk on fire")),
+       "the program stopped on an unexpected error: a disk on fire"},
+      {std::make_exception_ptr(42), "the program stopped on an unexpected error: (no description)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unexpected_end_text(c.failure), c.text);
+}
+
+}  // namespace
+}  // namespace kova::console
