@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A far-field table or a rotation file of one endless line, in the terminal program as a user
 # runs it in tmux: the peak memory of the process (its maximum resident set, VmHWM, up to the
-# program's own error on the screen) and the time from Enter to that error, against the time of
-# `cat` reading the same file in the same run.
+# program's own error on the screen), the time from Enter to that error, and the CPU time that
+# the process spent meanwhile beyond idle (all threads) against the CPU time of `cat` reading the
+# same file in the same run.
 #
 #   bench/long_line.sh build/kova/kova-tty [BYTES]
 #
@@ -53,11 +54,13 @@ type_text() {
   done
 }
 now_ns() { date +%s%N; }
+# Nanoseconds of CPU that the threads of process $1 have run.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
 
 # One case in folder $1 with table name $2, timed from Enter or, given $3, from that text on
-# the screen: prints the peak memory and the ratio.
+# the screen: prints the peak memory, the time and the ratio.
 one_case() {
-  local dir=$1 table=$2 start=${3:-} t0 t1
+  local dir=$1 table=$2 start=${3:-} t0 t1 c0 c1 pid
   tm new-session -d -s t -x 90 -y 30 -c "$dir" "env ALSOFT_DRIVERS=null bash --norc --noprofile"
   tm send-keys -t t "sh -c 'echo \$\$ > ../pid; exec ./kova-tty'; echo ended" Enter
   await "Sky Temperature (K)?"
@@ -66,28 +69,35 @@ one_case() {
   tm send-keys -t t 290 Enter
   await ".txt?"
   type_text "$table"
-  t0=$(now_ns)
+  pid=$(cat "$work/pid")
+  # What the process uses while it waits (the sound output's mixer, for one).
+  local idle
+  t0=$(now_ns) c0=$(cpu_ns "$pid")
+  sleep 1
+  t1=$(now_ns) c1=$(cpu_ns "$pid")
+  idle=$(echo "($c1 - $c0) / ($t1 - $t0)" | bc -l)
+  t0=$(now_ns) c0=$(cpu_ns "$pid")
   tm send-keys -t t Enter
   if [ -n "$start" ]; then
     await "$start"
-    t0=$(now_ns)
+    t0=$(now_ns) c0=$(cpu_ns "$pid")
   fi
   # The program's own answer: an error at a line, the table "not in accordance with the right
   # format", the rotation file "incomplete".
   await -e "Error" -e "right format" -e "incomplete"
-  t1=$(now_ns)
+  t1=$(now_ns) c1=$(cpu_ns "$pid")
   local peak
-  peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$(cat "$work/pid")/status")
+  peak=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$pid/status")
   tm send-keys -t t C-c
   await "ended"
   tm kill-server
-  local floor0 floor1
-  floor0=$(now_ns)
-  cat "$line" >/dev/null
-  floor1=$(now_ns)
-  printf 'peak RSS %d MB, time to the error %.2f s, over cat %.2f\n' \
-    "$peak" "$(echo "($t1 - $t0) / 1000000000" | bc -l)" \
-    "$(echo "($t1 - $t0) / ($floor1 - $floor0)" | bc -l)"
+  local floor beyond
+  floor=$(TIMEFORMAT='%3U %3S' && { time cat "$line" >/dev/null; } 2>&1 |
+    awk '{printf "%d", ($1 + $2) * 1e9}')
+  beyond=$(echo "($c1 - $c0) - $idle * ($t1 - $t0)" | bc -l)
+  printf 'peak RSS %d MB, %.2f s to the error, CPU beyond idle %.2f s, over cat %.2f\n' "$peak" \
+    "$(echo "($t1 - $t0) / 1000000000" | bc -l)" "$(echo "$beyond / 1000000000" | bc -l)" \
+    "$(echo "$beyond / $floor" | bc -l)"
 }
 
 cat "$line" >/dev/null  # into the page cache

@@ -25,17 +25,18 @@ constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kSearchStep = 1 << 12;
 constexpr char kCtrlZ = 26;
 
-// The offset of the first of the `stops` in `text`, or its size. Lines and fields are short as a
-// rule, and a plain scan finds their end soonest; past that the search goes by memchr, which
+// The offset of the first of the `kStops` in `text`, or its size. Lines and fields are short as
+// a rule, and a plain scan finds their end soonest; past that the search goes by memchr, which
 // keeps a line of gigabytes to the speed of reading it.
-std::size_t find_stop(std::string_view text, std::string_view stops) {
+template <char... kStops>
+std::size_t find_stop(std::string_view text) {
   constexpr std::size_t kPlainScan = 64;
   const std::size_t plain = std::min(text.size(), kPlainScan);
   for (std::size_t i = 0; i < plain; ++i) {
-    if (stops.find(text[i]) != std::string_view::npos) return i;
+    if (((text[i] == kStops) || ...)) return i;
   }
   std::size_t end = text.size();
-  for (const char stop : stops) {
+  for (const char stop : {kStops...}) {
     if (const void* at = std::memchr(text.data() + plain, stop, end - plain)) {
       end = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
     }
@@ -233,7 +234,7 @@ void InputFile::read_line(std::string& line, std::size_t keep) {
   if (peek() < 0) throw RuntimeError{kInputPastEnd};
   while (fill()) {
     const std::string_view rest = buffered();
-    const std::size_t n = find_stop(rest, "\r\n");
+    const std::size_t n = find_stop<'\r', '\n'>(rest);
     keep_part(line, rest.substr(0, n), keep);
     pos_ += n;
     if (n < rest.size()) break;
@@ -253,7 +254,7 @@ void InputFile::read_field(std::string& field, std::size_t keep) {
     ++pos_;
     while (fill()) {
       const std::string_view rest = buffered();
-      const std::size_t n = find_stop(rest, "\"");
+      const std::size_t n = find_stop<'"'>(rest);
       keep_part(field, rest.substr(0, n), keep);
       pos_ += n;
       if (n < rest.size()) {
@@ -264,7 +265,7 @@ void InputFile::read_field(std::string& field, std::size_t keep) {
     // Whatever follows the closing quote up to the comma or line end is dropped.
     while (fill()) {
       const std::string_view rest = buffered();
-      const std::size_t n = find_stop(rest, ",\r\n");
+      const std::size_t n = find_stop<',', '\r', '\n'>(rest);
       pos_ += n;
       if (n < rest.size()) break;
     }
@@ -274,7 +275,7 @@ void InputFile::read_field(std::string& field, std::size_t keep) {
     bool more_after_kept = false;
     while (fill()) {
       const std::string_view rest = buffered();
-      const std::size_t n = find_stop(rest, ",\r\n");
+      const std::size_t n = find_stop<',', '\r', '\n'>(rest);
       const std::size_t before = field.size();
       keep_part(field, rest.substr(0, n), keep);
       if (!more_after_kept) {
