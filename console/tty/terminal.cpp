@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 #include "console/tty/painter.hpp"
 
@@ -18,9 +21,14 @@ namespace {
 
 // ---- State the signal handlers reach: plain globals, touched only async-signal-safely.
 termios g_saved{};
-volatile std::sig_atomic_t g_raw = 0;  // the terminal is in raw mode: a crash must restore it
+// The terminal is in raw mode: a crash must restore it. Taken by exchange, so that of the loop,
+// the stop guard and a crash handler only one restores it.
+std::atomic<bool> g_raw{false};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "touched by signal handlers");
 volatile std::sig_atomic_t g_close_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
+std::atomic<int> g_stop_signal{0};
 int g_wake_read = -1;
 int g_wake_write = -1;
 
@@ -34,12 +42,42 @@ void write_fully(int fd, const char* data, std::size_t size) {
   }
 }
 
+sigset_t signal_set(std::initializer_list<int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : signals) sigaddset(&set, sig);
+  return set;
+}
+
 // Only async-signal-safe calls: it also runs inside the crash handler.
 void restore_terminal() {
-  if (!g_raw) return;
-  g_raw = 0;
+  if (!g_raw.exchange(false)) return;
+  // Should the process have lost the foreground without a stop of its own, SIGTTOU blocked lets
+  // the terminal be restored still, instead of stopping the process or, under the handler,
+  // retrying for ever.
+  const sigset_t ttou = signal_set({SIGTTOU});
+  sigset_t old;
+  pthread_sigmask(SIG_BLOCK, &ttou, &old);
   write_fully(STDOUT_FILENO, kLeaveSequence.data(), kLeaveSequence.size());
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Raw mode from the settings to restore, then the alternate screen. `when` as for tcsetattr().
+bool take_terminal(int when) {
+  // Every key as it is typed, unechoed: Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+M reach
+  // the program as bytes; Ctrl+C becomes the close request there.
+  termios raw = g_saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;  // read() is called only when poll() found input
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, when, &raw) != 0) return false;
+  g_raw = true;
+  write_fully(STDOUT_FILENO, kEnterSequence.data(), kEnterSequence.size());
+  return true;
 }
 
 void poke_wake_pipe() {
@@ -58,6 +96,19 @@ void on_close_signal(int) {
 
 void on_resize(int) {
   g_resized = 1;
+  poke_wake_pipe();
+}
+
+// The terminal is not given back here: the loop may be in the middle of an escape sequence. It
+// does so between two writes, then stops the process (Terminal::stop()).
+void on_stop_signal(int sig) {
+  g_stop_signal = sig;
+  poke_wake_pipe();
+}
+
+// A continue after `bg` leaves the terminal to the shell; one after `fg` finds it in the
+// foreground. Either way the loop looks at once.
+void on_continue(int) {
   poke_wake_pipe();
 }
 
@@ -96,34 +147,25 @@ bool Terminal::open(std::string& error) {
   g_wake_read = pipe_fds[0];
   g_wake_write = pipe_fds[1];
 
-  // Every key as it is typed, unechoed: Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+M reach
-  // the program as bytes; Ctrl+C becomes the close request there.
-  termios raw = g_saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  raw.c_cc[VMIN] = 1;  // read() is called only when poll() found input
-  raw.c_cc[VTIME] = 0;
-
   g_close_signal = 0;
   g_resized = 0;
+  g_stop_signal = 0;
   install(SIGINT, on_close_signal, SA_RESTART);
   install(SIGTERM, on_close_signal, SA_RESTART);
   install(SIGHUP, on_close_signal, SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, on_stop_signal, SA_RESTART);
+  install(SIGCONT, on_continue, SA_RESTART);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU,
                   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR, SIGIO}) {
     install(sig, on_fatal_signal, SA_RESETHAND);
   }
 
-  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+  if (!take_terminal(TCSAFLUSH)) {
     error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
     return false;
   }
-  g_raw = 1;
   open_ = true;
-  write(kEnterSequence);
   return true;
 }
 
@@ -135,6 +177,36 @@ void Terminal::restore() {
 
 void Terminal::restore_from_any_thread() {
   restore_terminal();
+}
+
+void Terminal::block_background_signals() {
+  const sigset_t background = signal_set({SIGTTIN, SIGTTOU});
+  pthread_sigmask(SIG_BLOCK, &background, nullptr);
+}
+
+int Terminal::take_stop_signal() {
+  return g_stop_signal.exchange(0);
+}
+
+void Terminal::stop(int sig) {
+  restore_terminal();
+  // The signal once more, now with its default action: the whole process stops, and the shell
+  // learns which signal stopped it. This thread may block it; unblocked, the raised signal
+  // stops the process before pthread_sigmask() returns.
+  install(sig, SIG_DFL, 0);
+  const sigset_t only = signal_set({sig});
+  sigset_t old;
+  std::raise(sig);
+  pthread_sigmask(SIG_UNBLOCK, &only, &old);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  install(sig, on_stop_signal, SA_RESTART);
+}
+
+bool Terminal::resume() {
+  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
+  // The user may have changed the settings while the program was stopped: the end restores these.
+  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return false;
+  return take_terminal(TCSADRAIN);  // not TCSAFLUSH: keys typed ahead are kept
 }
 
 Terminal::Size Terminal::size() const {

@@ -1,5 +1,6 @@
 // The controlling terminal: raw mode on the alternate screen, restored on every way out (a normal
-// end, a close signal, a crash), the signals that concern the front end, and a wake-up that other
+// end, a close signal, a crash) and for every stop of job control, taken back when the process
+// continues in the foreground; the signals that concern the front end, and a wake-up that other
 // threads use to make the terminal loop look at the screen again.
 #pragma once
 
@@ -22,8 +23,25 @@ class Terminal {
   // The saved settings and the normal screen back. Safe to call more than once.
   void restore();
   // The same from any thread, while the terminal loop may still run: for an end that cannot
-  // wait for it. Only async-signal-safe calls.
+  // wait for it. Only async-signal-safe calls. Does nothing while the terminal is given back.
   static void restore_from_any_thread();
+
+  // Called once by the thread that runs the terminal loop, before its first wait(). That thread
+  // keeps SIGTTIN and SIGTTOU blocked: should it touch the terminal from the background after
+  // all, the call fails or goes through instead of being retried for ever under their handler.
+  // Sent to the process, they reach the handler on another thread.
+  static void block_background_signals();
+
+  // A stop signal (SIGTSTP, SIGTTIN or SIGTTOU) arrived since the last call: its number, or 0.
+  int take_stop_signal();
+  // Gives the terminal back as it was found (restore()) and stops the process by `sig`, so the
+  // shell sees the job stopped by it. Returns once the process continues; a SIGCONT also makes
+  // wait() return.
+  void stop(int sig);
+  // Takes the terminal again after stop() when the process is in its foreground: its settings of
+  // now become the ones to restore, then raw mode and the alternate screen; true then, and
+  // everything must be painted anew. In the background it touches nothing and returns false.
+  bool resume();
 
   struct Size {
     int cols = 0;

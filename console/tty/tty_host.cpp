@@ -16,6 +16,9 @@ namespace {
 // The window front end redisplays about 60 times a second; more would only repaint
 // half-finished screens while the program prints.
 constexpr double kFrameSeconds = 1.0 / 60;
+// How often the loop looks whether the terminal is its own again while it belongs to the shell:
+// bash's `fg` of a job running in the background sends no SIGCONT.
+constexpr double kForegroundCheckSeconds = 0.05;
 
 double seconds_now() {
   using Clock = std::chrono::steady_clock;
@@ -73,22 +76,42 @@ void TtyHost::run() {
   bool resized = true;  // the size is read before the first frame
   bool too_small = false;
   bool paint_all = true;
+  // The terminal is the program's: false from a stop until the process runs in the terminal's
+  // foreground again. Meanwhile the loop neither reads nor writes it; the program runs on.
+  bool active = true;
   double next_frame = 0;
+  Terminal::block_background_signals();
 
   while (!finished_) {
     // Sleep until something happens: input, a wake-up, a signal, an Esc's timeout, a frame due.
     double now = seconds_now();
     std::optional<double> sleep = decoder.time_left(now);
-    if (!too_small && !wake_on_change_) {
-      const double until_frame = std::max(0.0, next_frame - now);
-      sleep = std::min(sleep.value_or(until_frame), until_frame);
+    const auto at_most = [&sleep](double seconds) {
+      sleep = std::min(sleep.value_or(seconds), seconds);
+    };
+    if (!active) {
+      at_most(kForegroundCheckSeconds);
+    } else if (!too_small && !wake_on_change_) {
+      at_most(std::max(0.0, next_frame - now));
     }
-    const Terminal::Event event = terminal_.wait(input_open, to_timeout_ms(sleep));
+    Terminal::Event event = terminal_.wait(active && input_open, to_timeout_ms(sleep));
     wake_pending_ = false;
     if (finished_) break;
 
     if (terminal_.take_close_signal()) keyboard.request_close();
     if (terminal_.take_resize()) resized = true;
+    // Here, between two writes, the terminal can be given back for a stop of job control.
+    if (const int sig = terminal_.take_stop_signal(); sig != 0) {
+      terminal_.stop(sig);  // returns once continued
+      active = false;
+      event = Terminal::Event::kOther;  // input seen before may have gone to the shell meanwhile
+    }
+    if (!active && terminal_.resume()) {
+      active = true;
+      resized = true;  // the terminal may have been resized meanwhile; all is painted anew
+      std::lock_guard lock(title_mutex_);
+      title_changed_ = true;
+    }
 
     now = seconds_now();
     events.clear();
@@ -111,6 +134,12 @@ void TtyHost::run() {
       }
     }
 
+    if (!active) {
+      // Nothing is painted until the terminal is the program's again: changes need not wake the
+      // loop.
+      wake_on_change_ = false;
+      continue;
+    }
     if (resized) {
       resized = false;
       const Terminal::Size size = terminal_.size();

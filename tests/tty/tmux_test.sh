@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs kova-tty in a tmux pane as a user (and a careless one) would: the start screen with its
-# colours and title, a keystroke refused at the first number prompt, a terminal too small and
-# back, the close requests (Ctrl+C, SIGTERM, SIGHUP) at a prompt and during a long read, names
-# typed beyond ASCII, a FIFO as the table, and a results file under a file-size limit of 0. Every
-# run must end with exit code 0 and leave the terminal's settings exactly as they were.
+# colours and title, keystrokes refused at the first number prompt, a terminal too small and
+# back, the close requests (Ctrl+C, SIGTERM, SIGHUP) at a prompt and during a long read, stops
+# and continues of job control, a table of one 3 GB line read in little memory, names typed
+# beyond ASCII, a FIFO as the table, and a results file under a file-size limit of 0. Every run
+# must end with exit code 0 and leave the terminal's settings exactly as they were, and so must
+# every stop.
 #
 # Usage: tmux_test.sh path/to/kova-tty
 set -uo pipefail
@@ -62,28 +64,37 @@ tm new-session -d -s t -x 90 -y 30 -c "$work/shell" \
   fail "tmux did not start"
 tm set-option -t t remain-on-exit on >/dev/null
 
+# Types the command line $1 into the pane's shell.
+shell_line() {
+  tm send-keys -t t -l "$1"
+  tm send-keys -t t Enter
+}
+# Sends the signal $1 to the running kova-tty.
+signal_kova() { kill -"$1" "$(cat "$work/pid")"; }
+
 # Runs kova-tty in the pane (after the shell command $2, if any, in its shell), its process id
 # in $work/pid, and "exit-<tag>=<code>" after it; the terminal's settings before and after it
 # go to stty.before and stty.<tag>.
 start_kova() {
   local tag=$1 setup=${2:-true}
   rm -f "$work/pid"
-  tm send-keys -t t -l "clear; stty -a > ../stty.before; sh -c 'echo \$\$ > ../pid; \$1; exec \"\$0\"' '$exe' '$setup'; echo exit-$tag=\$?; stty -a > ../stty.$tag"
-  tm send-keys -t t Enter
+  shell_line "clear; stty -a > ../stty.before; sh -c 'echo \$\$ > ../pid; \$1; exec \"\$0\"' '$exe' '$setup'; echo exit-$tag=\$?; stty -a > ../stty.$tag"
   wait_until '[ "$(pane_var alternate_on)" = 1 ]' || fail "$tag: no alternate screen"
   wait_until '[ -s "$work/pid" ]' 3 || fail "$tag: no process id"
 }
-# Waits for the run to end with exit code 0, the normal screen and the settings of before.
-expect_clean_end() {
-  local tag=$1 limit=${2:-5}
-  wait_until "shows 'exit-$tag=0'" "$limit" || fail "$tag: no end with exit code 0 within $limit s"
+# Waits for the shell to see the run end (or stop) with the status $2, the normal screen and the
+# settings of before.
+expect_restored() {
+  local tag=$1 code=$2 limit=${3:-5}
+  wait_until "shows 'exit-$tag=$code'" "$limit" || fail "$tag: no status $code within $limit s"
   wait_until "[ -s '$work/stty.$tag' ]" 3 || fail "$tag: no settings after the end"
   [ "$(pane_var alternate_on)" = 0 ] || fail "$tag: alternate screen not left"
   [ "$(pane_var cursor_flag)" = 1 ] || fail "$tag: cursor left hidden"
   cmp -s "$work/stty.before" "$work/stty.$tag" ||
     fail "$tag: terminal settings changed: $(diff "$work/stty.before" "$work/stty.$tag")"
-  pass "$tag: exit code 0, normal screen and terminal settings back"
+  pass "$tag: status $code, normal screen and terminal settings back"
 }
+expect_clean_end() { expect_restored "$1" 0 "${2:-5}"; }
 last_line() { pane | grep -v '^$' | tail -1; }
 # Types the text and Enter once the last line of the screen ends in the prompt. The keyboard queue
 # holds 15 keys and drops more, as the PC's did, so the text goes in pieces, each once the
@@ -116,8 +127,6 @@ save_as() {
   answer "Enter # =>?" y  # save?
   answer "Enter file name for Output?" "$1"
 }
-# Memory the program holds, in kB.
-rss() { ps -o rss= -p "$(cat "$work/pid")" 2>/dev/null | tr -d ' '; }
 
 # --- Start screen, entry, resize, Ctrl+C.
 start_kova ctrl-c
@@ -137,10 +146,11 @@ pass "banner in yellow"
 pass "window title"
 
 wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' 4 || fail "no sky-temperature prompt on row 3"
-# A letter at a number prompt is refused; the digit after it is taken.
-tm send-keys -t t x 1
-wait_until '[ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 || fail "typed x1, row 3 wrong"
-pass "letter refused, digit shown"
+# A letter and Ctrl+Z (a key, not a stop) at a number prompt are refused; the digit after them is
+# taken.
+tm send-keys -t t x C-z 1
+wait_until '[ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 || fail "typed x, Ctrl+Z and 1, row 3 wrong"
+pass "letter and Ctrl+Z refused, digit shown"
 [ "$(pane_var cursor_flag)" = 1 ] || fail "text cursor hidden during entry"
 # 0-based: row 3, the column behind the prompt and the "1".
 [ "$(pane_var cursor_x),$(pane_var cursor_y)" = "$((${#sky_prompt} + 1)),2" ] ||
@@ -162,18 +172,103 @@ expect_clean_end ctrl-c
 # --- SIGTERM and SIGHUP are close requests too, at any moment (here during the start-up wait).
 for sig in TERM HUP; do
   start_kova "$sig"
-  kill -"$sig" "$(cat "$work/pid")"
+  signal_kova "$sig"
   expect_clean_end "$sig"
 done
 
-# --- Ctrl+C and SIGTERM while the table's first line, a gigabyte without a line end, is read:
-# the read ends at once, long before the line would be whole.
-truncate -s 1G "$work/long-line.txt"
+# --- Job control: a stop signal from outside gives the terminal back as it was and stops the job
+# by that signal; fg brings back the screen (no shell text left on it), the title the shell
+# replaced, and the keys. Meanwhile the job is sent to the background and back, or the terminal
+# is made too small (the notice after fg, SIGWINCH having gone to the shell).
+shell_line 'clear; set -m; echo "shell flags: $-"'
+wait_until 'pane | grep -qx "shell flags: .*m.*"' 3 || fail "the shell has no job control"
+stop_status() { echo $((128 + $(kill -l "$1"))); }
+# The shell's title, then fg; the run's end is recorded under the tag $1.
+fg_kova() {
+  shell_line "printf '\033]2;shell\007'; fg; echo exit-$1=\$?; stty -a > ../stty.$1"
+}
+for case in "TSTP -" "TTIN bg" "TTOU small"; do
+  read -r sig meanwhile <<<"$case"
+  start_kova "$sig-stop"
+  wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "$sig: no sky-temperature prompt"
+  screen=$(pane)
+  signal_kova "$sig"
+  expect_restored "$sig-stop" "$(stop_status "$sig")"
+  pane | grep -q 'Stopped' || fail "$sig: the shell shows no stopped job"
+  case $meanwhile in
+    bg)  # running on in the background, the terminal left to the shell
+      shell_line "bg; stty -a > ../stty.$sig-bg; echo in-bg"
+      wait_until "shows in-bg && [ -s '$work/stty.$sig-bg' ]" 3 || fail "$sig: bg did not run"
+      [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == [RSD]* ]] ||
+        fail "$sig: not running after bg"
+      [ "$(pane_var alternate_on)" = 0 ] || fail "$sig: the screen taken in the background"
+      cmp -s "$work/stty.before" "$work/stty.$sig-bg" ||
+        fail "$sig: settings changed in the background"
+      pass "$sig: running in the background, the terminal untouched"
+      ;;
+    small) tm resize-window -t t -x 70 -y 20 ;;
+  esac
+  fg_kova "$sig"
+  if [ "$meanwhile" = small ]; then
+    wait_until 'pane | grep -q "at least 80 columns and 25 rows"' 3 ||
+      fail "$sig: no notice after fg"
+    tm resize-window -t t -x 90 -y 30
+  fi
+  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$screen" ]' 3 ||
+    fail "$sig: the screen of before the stop is not back"
+  [ "$(pane_var pane_title)" = "$first_title" ] ||
+    fail "$sig: title '$(pane_var pane_title)' after fg"
+  pass "$sig: screen and title back after fg"
+  # Raw mode again: Ctrl+Z is a key, Enter ends the entry.
+  tm send-keys -t t C-z
+  answer "Sky Temperature (K)?" 10
+  wait_until '[[ "$(last_line)" == *"Earth Temperature (K)?" ]]' 3 || fail "$sig: entry not taken"
+  pass "$sig: keys taken after fg"
+  tm send-keys -t t C-c
+  expect_clean_end "$sig"
+done
+
+# A SIGTERM while stopped is a close request once the job continues: in the foreground (fg) or in
+# the background (SIGCONT from outside, the shell waiting for the job's end).
+for cont in fg CONT; do
+  start_kova "TERM-$cont-stop"
+  signal_kova TSTP
+  expect_restored "TERM-$cont-stop" "$(stop_status TSTP)"
+  if [ "$cont" = fg ]; then
+    signal_kova TERM
+    fg_kova "TERM-$cont"
+  else
+    shell_line "wait -f %1; echo exit-TERM-$cont=\$?; stty -a > ../stty.TERM-$cont"
+    signal_kova TERM
+    signal_kova CONT
+  fi
+  expect_clean_end "TERM-$cont"
+done
+
+# --- A table whose first line has no end, 3 GB or a terabyte (sparse files: nothing on the disk).
+# The program keeps only the line's first columns: the 3 GB line ends in its own error, and its
+# memory stays small all the while. Ctrl+C and SIGTERM during the read of the terabyte end it at
+# once, long before the line would be whole.
+truncate -s 3G "$work/line-3G.txt"
+truncate -s 1T "$work/line-1T.txt"
+# Bytes the program has read, and its peak memory in kB.
+read_bytes() { awk '/^rchar:/ {print $2}' "/proc/$(cat "$work/pid")/io" 2>/dev/null; }
+peak_memory() { awk '/^VmHWM:/ {print $2}' "/proc/$(cat "$work/pid")/status" 2>/dev/null; }
+start_kova long-line
+open_table "$work/line-3G.txt"
+wait_until 'shows "Error 62 at line 273"' 60 || fail "long-line: no error for a table of one line"
+[ "$(read_bytes)" -gt 3000000000 ] || fail "long-line: the error came before the line was read"
+[ "$(peak_memory)" -lt 100000 ] || fail "long-line: $(peak_memory) kB at the peak"
+pass "a line of 3 GB: its own error at line 273, $(peak_memory) kB at the peak"
+tm send-keys -t t C-c
+expect_clean_end long-line
 for stop in ctrl-c TERM; do
   start_kova "long-read-$stop"
-  open_table "$work/long-line.txt"
-  wait_until '[ "$(rss)" -gt 60000 ]' 5 || fail "long-read-$stop: the long line is not being read"
-  if [ "$stop" = ctrl-c ]; then tm send-keys -t t C-c; else kill -TERM "$(cat "$work/pid")"; fi
+  open_table "$work/line-1T.txt"
+  wait_until '[ "$(read_bytes)" -gt 2000000000 ]' 10 ||
+    fail "long-read-$stop: the long line is not being read"
+  [ "$(peak_memory)" -lt 100000 ] || fail "long-read-$stop: $(peak_memory) kB at the peak"
+  if [ "$stop" = ctrl-c ]; then tm send-keys -t t C-c; else signal_kova TERM; fi
   expect_clean_end "long-read-$stop" 2
 done
 
