@@ -12,8 +12,11 @@
 #include "console/stop_guard.hpp"
 #include "console/tty/terminal.hpp"
 #include "console/tty/tty_host.hpp"
+#include "console/unexpected_end.hpp"
 
-int main() {
+namespace {
+
+int run_in_terminal() {
   using namespace kova;
   console::ignore_write_signals();
 
@@ -54,22 +57,36 @@ int main() {
     guard.program_ended();
     host.finish();
   });
-  host.run();
+  std::exception_ptr loop_failure;
+  try {
+    host.run();
+  } catch (...) {
+    // The terminal loop itself failed (out of memory, say): the program is ended, not left
+    // waiting for keys that no longer come.
+    loop_failure = std::current_exception();
+    con.keyboard().request_close();
+  }
   program.join();
   terminal.restore();
+  if (!failure) failure = loop_failure;
 
   if (failure) {
     // Not one of the program's own ends: say so rather than end as if all went well.
-    std::string what = "(no description)";
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "kova-tty: the program stopped on an unexpected error: %s\n",
-                 what.c_str());
+    std::fprintf(stderr, "kova-tty: %s\n", console::unexpected_end_text(failure).c_str());
     return 1;
   }
   return exit_code;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return run_in_terminal();
+  } catch (...) {
+    // Starting a thread fails, too, when memory runs short; the terminal is restored by then.
+    std::fprintf(stderr, "kova-tty: %s\n",
+                 kova::console::unexpected_end_text(std::current_exception()).c_str());
+    return 1;
+  }
 }

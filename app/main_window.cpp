@@ -1,15 +1,19 @@
 // The kova executable: the program in a window, with the beep through the default sound device.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "app/main_routine.hpp"
 #include "console/files.hpp"
 #include "console/program_folder.hpp"
 #include "console/sound/tone.hpp"
+#include "console/unexpected_end.hpp"
 #include "console/window/window.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run_in_window(int argc, char** argv) {
   kova::console::ignore_write_signals();
   // The display first: without one the program ends before the sound device is opened.
   if (!kova::console::window::open_display(argc, argv)) return 1;
@@ -31,4 +35,17 @@ int main(int argc, char** argv) {
   return kova::console::window::run(
       [&tone] { tone->start(); },
       [](kova::console::Console& con) { return kova::app::run_main_routine(con); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_in_window(argc, argv);
+  } catch (...) {
+    // Starting a thread fails, too, when memory runs short.
+    std::fprintf(stderr, "kova: %s\n",
+                 kova::console::unexpected_end_text(std::current_exception()).c_str());
+    return 1;
+  }
 }
