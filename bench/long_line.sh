@@ -11,15 +11,9 @@
 # tr '\0' 7`); the file is written to a temporary folder on /tmp's file system and is in the
 # page cache for both timings.
 set -euo pipefail
-unset TMUX
 built=$(realpath "$1")
 bytes=${2:-3000000000}
-command -v tmux >/dev/null || { echo "tmux is missing (tools/install-deps.sh)"; exit 1; }
-
-work=$(mktemp -d)
-socket="kova-bench-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/tmux_support.sh"
 
 # The program works in its folder: a copy with the example table and the rotation files linked,
 # but for the one of alpha 0, which is the long line in the second case.
@@ -32,7 +26,6 @@ line="$work/line.txt"
 head -c "$bytes" /dev/zero | tr '\0' 7 >"$line"
 ln -sf "$line" "$work/rotation/FFstep1_phi2_theta2_basic_00_V2-0.txt"
 
-pane() { tm capture-pane -p -t t; }
 # Waits for a text on the screen (grep's options may come first).
 await() {
   for _ in $(seq 4000); do
@@ -53,9 +46,6 @@ type_text() {
     await "$shown"
   done
 }
-now_ns() { date +%s%N; }
-# Nanoseconds of CPU that the threads of process $1 have run.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
 
 # One case in folder $1 with table name $2, timed from Enter or, given $3, from that text on
 # the screen: prints the peak memory, the time and the ratio.
@@ -70,12 +60,8 @@ one_case() {
   await ".txt?"
   type_text "$table"
   pid=$(cat "$work/pid")
-  # What the process uses while it waits (the sound output's mixer, for one).
   local idle
-  t0=$(now_ns) c0=$(cpu_ns "$pid")
-  sleep 1
-  t1=$(now_ns) c1=$(cpu_ns "$pid")
-  idle=$(echo "($c1 - $c0) / ($t1 - $t0)" | bc -l)
+  idle=$(idle_rate "$pid")
   t0=$(now_ns) c0=$(cpu_ns "$pid")
   tm send-keys -t t Enter
   if [ -n "$start" ]; then

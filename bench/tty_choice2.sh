@@ -8,15 +8,9 @@
 #
 # Prints one ratio per run and style, then the median and the range per style.
 set -euo pipefail
-unset TMUX
 built=$(realpath "$1")
 runs=${2:-5}
-command -v tmux >/dev/null || { echo "tmux is missing (tools/install-deps.sh)"; exit 1; }
-
-work=$(mktemp -d)
-socket="kova-bench-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/tmux_support.sh"
 
 # Each style in a folder of its own beside a copy of the program, which works in its folder.
 for style in crlf lf; do
@@ -28,7 +22,6 @@ for f in "$(dirname "$built")"/FFstep1_phi2_theta2_basic_*_V2-0.txt; do
   tr -d '\r' <"$f" >"$work/lf/$(basename "$f")"
 done
 
-pane() { tm capture-pane -p -t t; }
 last_line() { pane | grep -v '^$' | tail -1; }
 await() {
   for _ in $(seq 800); do
@@ -39,9 +32,6 @@ await() {
   pane >&2
   exit 1
 }
-# Nanoseconds of CPU that the threads of process $1 have run.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
-now_ns() { date +%s%N; }
 
 # The ratio for one run in folder $1.
 one_run() {
@@ -62,11 +52,7 @@ one_run() {
   await "Enter # =>?"
   local pid c0 c1 t0 t1 idle
   pid=$(cat "$work/pid")
-  # What the process uses while it waits (the sound output's mixer, for one).
-  c0=$(cpu_ns "$pid") t0=$(now_ns)
-  sleep 1
-  c1=$(cpu_ns "$pid") t1=$(now_ns)
-  idle=$(echo "($c1 - $c0) / ($t1 - $t0)" | bc -l)
+  idle=$(idle_rate "$pid")
   c0=$(cpu_ns "$pid") t0=$(now_ns)
   tm send-keys -t t 2 Enter
   for _ in 1 2 3 4 5; do
