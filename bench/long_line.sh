@@ -9,7 +9,8 @@
 #
 # BYTES is the line's length (default 3000000000, the line of `head -c 3000000000 /dev/zero |
 # tr '\0' 7`); the file is written to a temporary folder on /tmp's file system and is in the
-# page cache for both timings.
+# page cache for both timings. The rotation file's timing starts when the screen shows the table's
+# second reading: a line read in less than a few tenths of a second is over before that shows.
 set -euo pipefail
 built=$(realpath "$1")
 bytes=${2:-3000000000}
