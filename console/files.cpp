@@ -229,16 +229,22 @@ bool InputFile::skip_line_end() {
   return true;
 }
 
+template <char... kStops, typename Take>
+bool InputFile::take_until(Take&& take) {
+  while (fill()) {
+    const std::string_view rest = buffered();
+    const std::size_t n = find_stop<kStops...>(rest);
+    take(rest.substr(0, n));
+    pos_ += n;
+    if (n < rest.size()) return true;
+  }
+  return false;
+}
+
 void InputFile::read_line(std::string& line, std::size_t keep) {
   line.clear();
   if (peek() < 0) throw RuntimeError{kInputPastEnd};
-  while (fill()) {
-    const std::string_view rest = buffered();
-    const std::size_t n = find_stop<'\r', '\n'>(rest);
-    keep_part(line, rest.substr(0, n), keep);
-    pos_ += n;
-    if (n < rest.size()) break;
-  }
+  take_until<'\r', '\n'>([&](std::string_view bytes) { keep_part(line, bytes, keep); });
   skip_line_end();
 }
 
@@ -250,43 +256,25 @@ void InputFile::read_field(std::string& field, std::size_t keep) {
     c = peek();
   }
   if (c < 0) throw RuntimeError{kInputPastEnd};
+  const auto keep_in_field = [&](std::string_view bytes) { keep_part(field, bytes, keep); };
   if (c == '"') {
     ++pos_;
-    while (fill()) {
-      const std::string_view rest = buffered();
-      const std::size_t n = find_stop<'"'>(rest);
-      keep_part(field, rest.substr(0, n), keep);
-      pos_ += n;
-      if (n < rest.size()) {
-        ++pos_;  // the closing quote
-        break;
-      }
-    }
+    if (take_until<'"'>(keep_in_field)) ++pos_;  // the closing quote
     // Whatever follows the closing quote up to the comma or line end is dropped.
-    while (fill()) {
-      const std::string_view rest = buffered();
-      const std::size_t n = find_stop<',', '\r', '\n'>(rest);
-      pos_ += n;
-      if (n < rest.size()) break;
-    }
+    take_until<',', '\r', '\n'>([](std::string_view) {});
   } else {
     // The field's trailing blanks are not its own. Beyond the bytes kept, it is enough to know
     // whether anything but blanks follows: then none of the bytes kept is trailing.
     bool more_after_kept = false;
-    while (fill()) {
-      const std::string_view rest = buffered();
-      const std::size_t n = find_stop<',', '\r', '\n'>(rest);
+    take_until<',', '\r', '\n'>([&](std::string_view bytes) {
       const std::size_t before = field.size();
-      keep_part(field, rest.substr(0, n), keep);
+      keep_in_field(bytes);
       if (!more_after_kept) {
-        const std::size_t taken = field.size() - before;
-        const std::string_view passed = rest.substr(taken, n - taken);
+        const std::string_view passed = bytes.substr(field.size() - before);
         more_after_kept =
             std::any_of(passed.begin(), passed.end(), [](char b) { return !is_blank(b); });
       }
-      pos_ += n;
-      if (n < rest.size()) break;
-    }
+    });
     if (!more_after_kept) {
       while (!field.empty() && is_blank(field.back())) field.pop_back();
     }

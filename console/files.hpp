@@ -106,6 +106,11 @@ class InputFile {
   // Searches the buffer for a Ctrl-Z until `wanted` bytes from the next one are searched or
   // the buffer ends; a Ctrl-Z found ends the file there.
   void search(std::size_t wanted);
+  // Takes the bytes up to the first of `kStops`, handing them to `take` piece by piece (for a
+  // line of gigabytes, a piece at a time); true when a stop follows, which is left for the
+  // caller, false at the end of the file.
+  template <char... kStops, typename Take>
+  bool take_until(Take&& take);
 
   FileSystem& fs_;
   int fd_;
