@@ -37,29 +37,12 @@ await() {
   pane >&2
   exit 1
 }
-# Types a text: the keyboard queue holds 15 keys, so a long one goes in pieces.
-type_text() {
-  local text=$1 shown=""
-  while [ -n "$text" ]; do
-    shown+=${text:0:10}
-    tm send-keys -t t -l "${text:0:10}"
-    text=${text:10}
-    await "$shown"
-  done
-}
-
 # One case in folder $1 with table name $2, timed from Enter or, given $3, from that text on
 # the screen: prints the peak memory, the time and the ratio.
 one_case() {
   local dir=$1 table=$2 start=${3:-} t0 t1 c0 c1 pid
-  tm new-session -d -s t -x 90 -y 30 -c "$dir" "env ALSOFT_DRIVERS=null bash --norc --noprofile"
-  tm send-keys -t t "sh -c 'echo \$\$ > ../pid; exec ./kova-tty'; echo ended" Enter
-  await "Sky Temperature (K)?"
-  tm send-keys -t t 10 Enter
-  await "Earth Temperature (K)?"
-  tm send-keys -t t 290 Enter
-  await ".txt?"
-  type_text "$table"
+  start_program "$dir"
+  opening_dialogue "$table"
   pid=$(cat "$work/pid")
   local idle
   idle=$(idle_rate "$pid")

@@ -36,18 +36,8 @@ await() {
 # The ratio for one run in folder $1.
 one_run() {
   local dir=$1
-  tm new-session -d -s t -x 90 -y 30 -c "$dir" "env ALSOFT_DRIVERS=null bash --norc --noprofile"
-  tm send-keys -t t "sh -c 'echo \$\$ > ../pid; exec ./kova-tty'" Enter
-  await "(K)?"
-  tm send-keys -t t 10 Enter
-  await "Earth Temperature (K)?"
-  tm send-keys -t t 290 Enter
-  await ".txt?"
-  # The keyboard queue holds 15 keys: the name in two pieces.
-  tm send-keys -t t -l example_f
-  await "example_f"
-  tm send-keys -t t -l f_table.txt
-  await "f_table.txt"
+  start_program "$dir"
+  opening_dialogue example_ff_table.txt
   tm send-keys -t t Enter
   await "Enter # =>?"
   local pid c0 c1 t0 t1 idle
