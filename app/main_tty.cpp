@@ -72,7 +72,7 @@ int run_in_terminal() {
 
   if (failure) {
     // Not one of the program's own ends: say so rather than end as if all went well.
-    std::fprintf(stderr, "kova-tty: %s\n", console::unexpected_end_text(failure).c_str());
+    console::tell_unexpected_end("kova-tty", failure);
     return 1;
   }
   return exit_code;
@@ -85,8 +85,7 @@ int main() {
     return run_in_terminal();
   } catch (...) {
     // Starting a thread fails, too, when memory runs short; the terminal is restored by then.
-    std::fprintf(stderr, "kova-tty: %s\n",
-                 kova::console::unexpected_end_text(std::current_exception()).c_str());
+    kova::console::tell_unexpected_end("kova-tty", std::current_exception());
     return 1;
   }
 }

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     return run_in_window(argc, argv);
   } catch (...) {
     // Starting a thread fails, too, when memory runs short.
-    std::fprintf(stderr, "kova: %s\n",
-                 kova::console::unexpected_end_text(std::current_exception()).c_str());
+    kova::console::tell_unexpected_end("kova", std::current_exception());
     return 1;
   }
 }

@@ -1,5 +1,6 @@
 #include "console/unexpected_end.hpp"
 
+#include <cstdio>
 #include <new>
 
 namespace kova::console {
@@ -14,6 +15,10 @@ std::string unexpected_end_text(std::exception_ptr failure) {
   } catch (...) {
   }
   return "the program stopped on an unexpected error: (no description)";
+}
+
+void tell_unexpected_end(const char* front_end, std::exception_ptr failure) {
+  std::fprintf(stderr, "%s: %s\n", front_end, unexpected_end_text(failure).c_str());
 }
 
 }  // namespace kova::console

@@ -222,7 +222,7 @@ void run_program(Session& s, const Program& program) {
     s.exit_code = program(s.con);
   } catch (...) {
     // Nothing should escape the program's own error handler; if something does, say so.
-    std::fprintf(stderr, "kova: %s\n", unexpected_end_text(std::current_exception()).c_str());
+    tell_unexpected_end("kova", std::current_exception());
     s.exit_code = 1;
   }
   s.guard.program_ended();
