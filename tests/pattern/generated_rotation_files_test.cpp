@@ -12,8 +12,8 @@
 #include "console/headless.hpp"
 #include "pattern/record_blocks.hpp"
 #include "pattern/rotation_file.hpp"
+#include "support/each_record_way.hpp"
 #include "support/pattern_fixtures.hpp"
-#include "support/record_ways.hpp"
 
 namespace kova::pattern {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "pattern/pattern_state.hpp"
 #include "pattern/rotation_file.hpp"
+#include "support/each_record_way.hpp"
 #include "support/field_rule.hpp"
-#include "support/record_ways.hpp"
 
 namespace kova::pattern {
 namespace {

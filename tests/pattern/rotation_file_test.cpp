@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pattern/record_blocks.hpp"
+#include "support/each_record_way.hpp"
 #include "support/pattern_fixtures.hpp"
-#include "support/record_ways.hpp"
 #include "support/run.hpp"
 
 namespace kova::pattern {

@@ -17,6 +17,7 @@
 #include "pattern/record_blocks.hpp"
 #include "support/field_rule.hpp"
 #include "support/fuzz_support.hpp"
+#include "support/record_ways.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::int64_t> indices, first_indices;
   RecordsRead first{};
-  for (const RecordBlocks way : {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
+  for (const RecordBlocks way : kova::test::kRecordWays) {
     const RecordsRead read = call_blocks(way, bytes, max, indices);
     const int w = static_cast<int>(way);
     const std::int32_t n = read.records;

@@ -20,6 +20,7 @@
 #include "pattern/record_blocks.hpp"
 #include "pattern/rotation_file.hpp"
 #include "support/fuzz_support.hpp"
+#include "support/record_ways.hpp"
 
 namespace {
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto model = kova::fuzz::rotation_model(bytes, f.linear->data(), f.expected.data(), known);
   using kova::pattern::RecordBlocks;
-  for (const RecordBlocks way : {RecordBlocks::kNone, RecordBlocks::kAvx2, RecordBlocks::kAvx512}) {
+  for (const RecordBlocks way : kova::test::kRecordWays) {
     if (!kova::pattern::use_record_blocks(way)) continue;  // beyond this processor
     kova::console::HeadlessConsole h;
     h.con.files().use_file_system(&f.files);

@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "console/console.hpp"
 #include "console/errors.hpp"
 #include "console/files.hpp"
 #include "pattern/record_blocks.hpp"
+#include "support/record_ways.hpp"
 
 namespace kova::fuzz {
 
@@ -137,14 +137,10 @@ inline bool row_shows(const console::Console& con, std::string_view text) {
 // fuzzing, with the ways run and those skipped (run.sh puts it into the summary), so that a run
 // on a processor without AVX-512 says so.
 inline void say_record_ways() {
-  using pattern::RecordBlocks;
   std::string run, skipped;
-  const std::pair<RecordBlocks, const char*> ways[] = {{RecordBlocks::kNone, "one by one"},
-                                                       {RecordBlocks::kAvx2, "AVX2"},
-                                                       {RecordBlocks::kAvx512, "AVX-512"}};
-  for (const auto& [way, name] : ways) {
+  for (const pattern::RecordBlocks way : test::kRecordWays) {
     std::string& list = way <= pattern::best_record_blocks() ? run : skipped;
-    list += list.empty() ? name : std::string(", ") + name;
+    list += (list.empty() ? "" : ", ") + test::way_name(way);
   }
   std::fprintf(stderr, "record ways run: %s; skipped, not on this processor: %s\n", run.c_str(),
                skipped.empty() ? "none" : skipped.c_str());
