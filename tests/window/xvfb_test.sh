@@ -2,8 +2,9 @@
 # The real kova in a window under Xvfb: its title and working folder, the banner in yellow, the
 # sky prompt in light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
 # Ctrl+Enter, é) with what they show; the title naming a table typed with é; Ctrl+Break at a
-# prompt and at the end prompt, the close button and SIGINT each ending it with exit code 0. Also the start-up failures: no sound device
-# (111), no display and a display without OpenGL (1, with a message of the program's own).
+# prompt and at the end prompt, the close button and SIGINT each ending it with exit code 0. Also
+# the start-up failures: no sound device (111), no display and a display without OpenGL (1, with
+# a message of the program's own).
 #   xvfb_test.sh KOVA HELPER
 set -uo pipefail
 
@@ -101,6 +102,24 @@ await_cell() {
 }
 # The code of character $1.
 ord() { printf '%d' "'$1"; }
+# A far-field table $1 that ends after the data lines 13 and 14 below twelve lines of head, the
+# azimuths of those two lines 0 and $2 degrees.
+short_table() {
+  for n in $(seq 12); do echo "head line $n"; done
+  echo "  0   -90.0 -28.47  -3.48     -3.47"
+  echo "  $2   -90.0 -28.47  -3.48     -3.47"
+} >"$1"
+# The opening dialogue with the table $1, typed once the table-name prompt shows; the two
+# temperatures, typed during the start-up pause, wait in the keyboard queue for their entries.
+open_table() {
+  xdotool type 10
+  xdotool key Return
+  xdotool type 290
+  xdotool key Return
+  await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6 for $1"
+  xdotool type "$1"
+  xdotool key Return
+}
 
 # Without a display: exit code 1 and the program's own message, and the sound device, which is
 # never opened, leaves no complaint of its sound library.
@@ -186,20 +205,9 @@ wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at a prompt"
 # --- Ctrl+Break at the end prompt. A far-field table whose first two azimuths lie 2 degrees apart
 # ends the program through the end prompt at once (the resolution is checked first): twelve
 # lines of head, then data lines 13 and 14.
-{
-  for n in $(seq 12); do echo "head line $n"; done
-  echo "  0   -90.0 -28.47  -3.48     -3.47"
-  echo "  2   -90.0 -28.47  -3.48     -3.47"
-} >"$work/coarse.txt"
+short_table "$work/coarse.txt" 2
 start_kova
-# Typed during the start-up pause, these wait in the keyboard queue for the two entries.
-xdotool type 10
-xdotool key Return
-xdotool type 290
-xdotool key Return
-await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6 (second run)"
-xdotool type "$work/coarse.txt"
-xdotool key Return
+open_table "$work/coarse.txt"
 # "Press any key to continue" in light grey in row 25, columns 1 to 25.
 await_colour AAAAAA 200x16+0+384 || fail "no end prompt on row 25"
 xdotool key ctrl+Break
@@ -210,19 +218,9 @@ wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end p
 # names that window managers read today, Latin-1 in the older ones, and the icon's title is the
 # window's. Lines 13 and 14 of the table pass the resolution check, after which the title names
 # it; the table then runs out.
-{
-  for n in $(seq 12); do echo "head line $n"; done
-  echo "  0   -90.0 -28.47  -3.48     -3.47"
-  echo "  1   -90.0 -28.47  -3.48     -3.47"
-} >"$work/tést.txt"
+short_table "$work/tést.txt" 1
 start_kova
-xdotool type 10
-xdotool key Return
-xdotool type 290
-xdotool key Return
-await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6 (title run)"
-xdotool type "$work/tést.txt"
-xdotool key Return
+open_table "$work/tést.txt"
 # xprop in the C locale shows every byte beyond ASCII as an octal escape.
 names() { LC_ALL=C xprop -notype -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
 for _ in $(seq 100); do
