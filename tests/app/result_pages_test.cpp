@@ -52,6 +52,15 @@ struct Rows {
   void identity_files(std::initializer_list<int> alphas) {
     for (int alpha : alphas) test::write_rotation_file(folder.path(), alpha);
   }
+  void temperatures(float sky, float earth) {
+    st->sky_temperature = sky;
+    st->earth_temperature = earth;
+  }
+  // Avg_Gain and the T_loss it gives, as the alpha-0 pass leaves them.
+  void average_gain(double gain) {
+    st->model.average_gain = gain;
+    st->model.loss_temperature = model::loss_temperature_of(gain);
+  }
   test::Outcome zero_pass() {
     return test::run_until_error(h.con, [&](Console& con) { alpha_zero_pass(con, *st); });
   }
@@ -67,8 +76,7 @@ const auto horizon_only = [](int, int theta) { return theta == 90 ? 1.0 : 0.0; }
 TEST(ResultPagesTest, TheAlphaZeroPassRowIsPrintedBeforeThePatternWideValues) {
   Rows x(zero_dbi);
   x.identity_files({0});
-  x.st->sky_temperature = 100;
-  x.st->earth_temperature = 300;
+  x.temperatures(100, 300);
   x.st->pattern.max_gain = 0;
   x.h.con.set_color(console::kLightGrey);
   ASSERT_FALSE(x.zero_pass().error);
@@ -117,11 +125,9 @@ TEST(ResultPagesTest, RowLayoutAndTheColorOfAlpha30) {
   // G/T = 7.85 - 10 log10 164 = -14.298.
   Rows x(horizon_only);
   x.identity_files({29, 30, 31});
-  x.st->sky_temperature = 100;
-  x.st->earth_temperature = 200;
+  x.temperatures(100, 200);
   x.st->pattern.max_gain = 7.85f;
-  x.st->model.average_gain = 0.9;
-  x.st->model.loss_temperature = model::loss_temperature_of(0.9);
+  x.average_gain(0.9);
   x.h.con.set_color(console::kYellow);
   for (std::int16_t alpha : {29, 30, 31}) ASSERT_FALSE(x.compute(alpha).error);
   const auto s = x.screen();
@@ -143,10 +149,8 @@ TEST(ResultPagesTest, RowLayoutAndTheColorOfAlpha30) {
 TEST(ResultPagesTest, TLossTooWideForItsPictureShiftsTheRow) {
   Rows x(horizon_only);
   x.identity_files({10});
-  x.st->sky_temperature = 100;
-  x.st->earth_temperature = 200;
-  x.st->model.average_gain = 0.2;
-  x.st->model.loss_temperature = model::loss_temperature_of(0.2);  // (1/0.2 - 1) 290 = 1160
+  x.temperatures(100, 200);
+  x.average_gain(0.2);  // T_loss (1/0.2 - 1) 290 = 1160
   ASSERT_FALSE(x.compute(10).error);
   EXPECT_EQ(row(x.screen(), 1), expected_row("10", " 150.00", "%1160.00", " 262.00", "-24.183"));
 }
@@ -170,8 +174,7 @@ TEST(ResultPagesTest, EachAlphaReadsItsOwnRotationFile) {
 TEST(ResultPagesTest, TheNextRowsFileGoneByItsRowFailsAtItsRow) {
   Rows x(zero_dbi);
   x.identity_files({0, 1});
-  x.st->sky_temperature = 100;
-  x.st->earth_temperature = 300;
+  x.temperatures(100, 300);
   ASSERT_FALSE(x.zero_pass().error);
   ASSERT_FALSE(x.compute(0, 1).error);
   std::filesystem::remove(x.folder.path() / test::rotation_file_name(1));
