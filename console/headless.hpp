@@ -53,8 +53,6 @@ class HeadlessHost : public Host {
   const std::vector<Frame>& frames() const { return frames_; }
   const std::vector<std::string>& titles() const { return titles_; }
   bool text_cursor_visible() const { return cursor_visible_; }
-  // True when the run ended because the script had no key left for a wait.
-  bool script_exhausted() const { return exhausted_; }
   // How the run ended, once it has. A close request ends the program at its next console
   // operation, so the program ended by itself exactly when none stands.
   RunEnd run_end() const;
@@ -85,7 +83,7 @@ class HeadlessHost : public Host {
   std::vector<Frame> frames_;
   std::vector<std::string> titles_;
   bool cursor_visible_ = false;
-  bool exhausted_ = false;
+  bool exhausted_ = false;  // a wait for a key found no key left in the script
   std::tm local_time_{};
   bool clock_fails_ = false;
 };

@@ -92,7 +92,7 @@ TEST(FatalEndTest, TwoLinesThenThePleaseCloseLineAndTheEndPrompt) {
   });
   ASSERT_EQ(end, 0);
   ASSERT_EQ(h.host.frames().size(), 1u);  // the prompt waited for "b"
-  EXPECT_FALSE(h.host.script_exhausted());
+  EXPECT_EQ(h.host.run_end(), RunEnd::kProgramEnd);
   const Screen& s = h.host.frames()[0].screen;
   EXPECT_EQ(row(s, 1), "above");
   EXPECT_EQ(row(s, 2), "");
