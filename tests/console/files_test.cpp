@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "console/errors.hpp"
-#include "support/field_rule.hpp"
 #include "support/file_text.hpp"
+#include "support/input_rules.hpp"
 #include "support/pattern_fixtures.hpp"
 
 namespace kova::console {
@@ -189,22 +189,6 @@ std::vector<std::string> read_all(const std::string& bytes, std::size_t keep, Re
   return out;
 }
 
-// The lines of a text by the line rule: up to a CR or LF, which takes an LF or CR after it.
-std::vector<std::string> model_lines(std::string_view bytes) {
-  const std::string_view text = test::up_to_ctrl_z(bytes);
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-    lines.emplace_back(text.substr(pos, end - pos));
-    pos = end;
-    if (pos < text.size()) {
-      const char first = text[pos++];
-      if (pos < text.size() && text[pos] == (first == '\r' ? '\n' : '\r')) ++pos;
-    }
-  }
-  return lines;
-}
-
 // A reader keeps the first bytes of each line or field and reads past the rest: what it keeps is
 // the start of what the whole line or field would be, also where one runs across read blocks,
 // ends in blanks beyond the kept part, is quoted or is cut by a Ctrl-Z.
@@ -231,7 +215,7 @@ TEST(FilesTest, KeptPartsOfLinesAndFieldsAreTheirFirstBytes) {
     for (int k = 0; k < 16; ++k) bytes += pieces[piece(random)];
     if (n % 8 == 7) bytes.insert(bytes.size() / 2, "\x1a");  // the file ends there
     const auto fields = test::field_records(bytes, bytes.size());
-    const auto lines = model_lines(bytes);
+    const auto lines = test::text_parts(bytes, bytes.size(), test::line_at);
     for (const std::size_t keep :
          {std::size_t{0}, std::size_t{1}, std::size_t{22}, std::size_t{35}, InputFile::kWhole}) {
       const auto read_fields = read_all(
@@ -246,7 +230,7 @@ TEST(FilesTest, KeptPartsOfLinesAndFieldsAreTheirFirstBytes) {
           [](InputFile& file, std::string& text, std::size_t k) { file.read_line(text, k); });
       ASSERT_EQ(read_lines.size(), lines.size()) << n << " keep " << keep;
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(read_lines[i], lines[i].substr(0, keep)) << n << " keep " << keep;
+        ASSERT_EQ(read_lines[i], lines[i].text.substr(0, keep)) << n << " keep " << keep;
       }
     }
   }

@@ -15,7 +15,7 @@
 #include "pattern/pattern_state.hpp"
 #include "pattern/rotation_file.hpp"
 #include "support/each_record_way.hpp"
-#include "support/field_rule.hpp"
+#include "support/input_rules.hpp"
 
 namespace kova::pattern {
 namespace {

@@ -11,36 +11,22 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 #include "models/number.hpp"
 #include "pattern/pattern_state.hpp"
+#include "support/input_rules.hpp"
 
 namespace kova::fuzz {
 
 namespace {
+
+using test::line_at;
 
 // The statement lines and labels of the reads, by file line.
 // (The 9 header lines that pass 2 skips again, statement 299, are there: pass 1 read them.)
 constexpr int kPass1Skip = 273, kLine13 = 275, kLine14 = 278;
 constexpr int kBlockHeader[3] = {310, 311, 312}, kDataLine = 314;
 constexpr double kTableLabel = 20, kBlockHeaderLabel[3] = {100, 110, 120}, kDataLabel = 130;
-
-// The line that starts at `pos`, and the offset after its line end; nothing at the end.
-std::optional<std::pair<std::string_view, std::size_t>> line_at(std::string_view text,
-                                                                std::size_t pos) {
-  if (pos >= text.size()) return std::nullopt;
-  const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-  std::size_t next = end;
-  if (end < text.size()) {
-    next = end + 1;
-    if (next < text.size() && text[next] != text[end] &&
-        (text[next] == '\r' || text[next] == '\n')) {
-      ++next;
-    }
-  }
-  return std::make_pair(text.substr(pos, end - pos), next);
-}
 
 float azimuth(std::string_view line) {
   return static_cast<float>(model_number(line.substr(0, 3)));
@@ -79,14 +65,14 @@ bool comma_at_5_or_8(std::string_view data_line) {
 
 std::size_t line_count(std::string_view text) {
   std::size_t count = 0;
-  for (auto read = line_at(text, 0); read; read = line_at(text, read->second)) ++count;
+  for (auto read = line_at(text, 0); read; read = line_at(text, read->end)) ++count;
   return count;
 }
 
 FarFieldOutcome far_field_model(std::string_view bytes, double* gain_db, double* linear) {
   using End = FarFieldOutcome::End;
   FarFieldOutcome out;
-  const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+  const std::string_view text = test::up_to_ctrl_z(bytes);
   out.label = kTableLabel;
   const auto fail = [&](int statement, double label) {
     out.end = End::kError;
@@ -103,8 +89,8 @@ FarFieldOutcome far_field_model(std::string_view bytes, double* gain_db, double*
   for (int n = 1; n <= 14; ++n) {
     const auto read = line_at(text, pos);
     if (!read) return fail(n <= 12 ? kPass1Skip : n == 13 ? kLine13 : kLine14, kTableLabel);
-    line = read->first;
-    pos = read->second;
+    line = read->text;
+    pos = read->end;
     if (n == 13) first = azimuth(line);
   }
   if (static_cast<long double>(azimuth(line)) - static_cast<long double>(first) != 1) {
@@ -115,7 +101,7 @@ FarFieldOutcome far_field_model(std::string_view bytes, double* gain_db, double*
 
   // Pass 2: the file header again (the file has at least 14 lines), then the blocks.
   pos = 0;
-  for (int n = 1; n <= 9; ++n) pos = line_at(text, pos)->second;
+  for (int n = 1; n <= 9; ++n) pos = line_at(text, pos)->end;
   out.extracting = true;
   out.max_gain = -1000;
   out.samples.reserve(pattern::kSampleCount);
@@ -124,14 +110,14 @@ FarFieldOutcome far_field_model(std::string_view bytes, double* gain_db, double*
       out.label = kBlockHeaderLabel[h];
       const auto read = line_at(text, pos);
       if (!read) return fail(kBlockHeader[h], out.label);
-      pos = read->second;
+      pos = read->end;
     }
     out.label = kDataLabel;
     for (int phi = 0; phi <= 360; ++phi) {
       const auto read = line_at(text, pos);
       if (!read) return fail(kDataLine, kDataLabel);
-      line = read->first;
-      pos = read->second;
+      line = read->text;
+      pos = read->end;
       if (theta == 180 && phi == 0) out.comma_note = comma_at_5_or_8(line);
       const std::int32_t j = pattern::sample_index(phi, theta);
       const Gain gain = gain_of(line);

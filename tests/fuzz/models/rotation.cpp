@@ -5,7 +5,7 @@
 
 #include "models/number.hpp"
 #include "pattern/pattern_state.hpp"
-#include "support/field_rule.hpp"
+#include "support/input_rules.hpp"
 
 namespace kova::fuzz {
 

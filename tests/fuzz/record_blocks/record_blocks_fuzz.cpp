@@ -15,8 +15,8 @@
 #include "models/number.hpp"
 #include "pattern/pattern_state.hpp"
 #include "pattern/record_blocks.hpp"
-#include "support/field_rule.hpp"
 #include "support/fuzz_support.hpp"
+#include "support/input_rules.hpp"
 #include "support/record_ways.hpp"
 
 namespace {
