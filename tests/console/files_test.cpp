@@ -218,20 +218,20 @@ TEST(FilesTest, KeptPartsOfLinesAndFieldsAreTheirFirstBytes) {
     const auto lines = test::text_parts(bytes, bytes.size(), test::line_at);
     for (const std::size_t keep :
          {std::size_t{0}, std::size_t{1}, std::size_t{22}, std::size_t{35}, InputFile::kWhole}) {
-      const auto read_fields = read_all(
-          bytes, keep,
-          [](InputFile& file, std::string& text, std::size_t k) { file.read_field(text, k); });
-      ASSERT_EQ(read_fields.size(), fields.size()) << n << " keep " << keep;
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        ASSERT_EQ(read_fields[i], fields[i].text.substr(0, keep)) << n << " keep " << keep;
-      }
-      const auto read_lines = read_all(
-          bytes, keep,
-          [](InputFile& file, std::string& text, std::size_t k) { file.read_line(text, k); });
-      ASSERT_EQ(read_lines.size(), lines.size()) << n << " keep " << keep;
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(read_lines[i], lines[i].text.substr(0, keep)) << n << " keep " << keep;
-      }
+      // Every part the rule reads, cut to the bytes kept.
+      const auto expect_kept = [&](const auto& read_one, const std::vector<test::TextPart>& parts) {
+        const auto read = read_all(bytes, keep, read_one);
+        ASSERT_EQ(read.size(), parts.size()) << n << " keep " << keep;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+          ASSERT_EQ(read[i], parts[i].text.substr(0, keep)) << n << " keep " << keep;
+        }
+      };
+      ASSERT_NO_FATAL_FAILURE(expect_kept(
+          [](InputFile& file, std::string& text, std::size_t k) { file.read_field(text, k); },
+          fields));
+      ASSERT_NO_FATAL_FAILURE(expect_kept(
+          [](InputFile& file, std::string& text, std::size_t k) { file.read_line(text, k); },
+          lines));
     }
   }
 }
