@@ -26,6 +26,8 @@ constexpr int kFile = 1;
 // Characters 14 to 22 of a record hold the source index.
 constexpr std::size_t kIndexPosition = 14;
 constexpr std::size_t kIndexLength = 9;
+// Nothing of a record past the index is looked at, so nothing past it is kept.
+constexpr std::size_t kRecordKept = kIndexPosition + kIndexLength - 1;
 
 std::int32_t round_to_index(long double value) {
   // Ties to even: the program runs with rounding to nearest.
@@ -105,8 +107,7 @@ void read_rotation_file(console::Console& con, std::int16_t alpha, const SampleT
       }
       // Any other record by the field rule.
       con.statement(line::kReadRecord);
-      // Nothing of a record past the index is looked at, nor kept.
-      file.read_field(record, kIndexPosition + kIndexLength - 1);
+      file.read_field(record, kRecordKept);
       const std::int64_t j = source_index(mid(record, kIndexPosition, kIndexLength));
       // The subscript test of the source table: error 9 outside 0..65341.
       con.statement(line::kCopyRecord);
