@@ -56,10 +56,7 @@ TEST(GeneratedRotationFilesTest, TiltTheBeamToElevationAlpha) {
 // The generated files with their CR LF changed into every other line end the field rule takes,
 // read in each way this processor has: the same table, to the last bit, as the files as they
 // are read one by one.
-class GeneratedRotationFilesWayTest : public test::EachRecordWay {
- protected:
-  void TearDown() override { use_record_blocks(best_record_blocks()); }
-};
+class GeneratedRotationFilesWayTest : public test::EachRecordWay {};
 
 INSTANTIATE_TEST_SUITE_P(Ways, GeneratedRotationFilesWayTest, testing::ValuesIn(test::kRecordWays),
                          test::WayName{});

@@ -51,14 +51,7 @@ struct Rotation {
 
 // Each way of reading records of the usual shape, end to end; a way this processor lacks is
 // skipped by name.
-class RotationFileTest : public test::EachRecordWay {
- protected:
-  void SetUp() override {
-    test::EachRecordWay::SetUp();
-    if (!IsSkipped()) use_record_blocks(way());
-  }
-  void TearDown() override { use_record_blocks(best_record_blocks()); }
-};
+class RotationFileTest : public test::EachRecordWay {};
 
 INSTANTIATE_TEST_SUITE_P(Ways, RotationFileTest, testing::ValuesIn(test::kRecordWays),
                          test::WayName{});
@@ -205,11 +198,8 @@ TEST_P(RotationFileTest, LineEndsThatPairWithTheNextByte) {
 // included). Each record names a source index that the test knows.
 class RecordLayoutsTest : public testing::TestWithParam<std::tuple<RecordBlocks, std::uint32_t>> {
  protected:
-  void SetUp() override {
-    const RecordBlocks way = std::get<0>(GetParam());
-    if (!use_record_blocks(way)) GTEST_SKIP() << test::way_name(way) << " is not on this processor";
-  }
-  void TearDown() override { use_record_blocks(best_record_blocks()); }
+  void SetUp() override { test::use_record_way_or_skip(std::get<0>(GetParam())); }
+  void TearDown() override { test::use_best_record_way(); }
 };
 
 TEST_P(RecordLayoutsTest, RecordsOfEveryLayoutInOneFile) {
