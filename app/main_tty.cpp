@@ -68,14 +68,8 @@ int run_in_terminal() {
   }
   program.join();
   terminal.restore();
-  if (!failure) failure = loop_failure;
-
-  if (failure) {
-    // Not one of the program's own ends: say so rather than end as if all went well.
-    console::tell_unexpected_end("kova-tty", failure);
-    return 1;
-  }
-  return exit_code;
+  // Not one of the program's own ends: said, rather than ending as if all went well.
+  return console::end_code("kova-tty", exit_code, failure ? failure : loop_failure);
 }
 
 }  // namespace
@@ -85,7 +79,6 @@ int main() {
     return run_in_terminal();
   } catch (...) {
     // Starting a thread fails, too, when memory runs short; the terminal is restored by then.
-    kova::console::tell_unexpected_end("kova-tty", std::current_exception());
-    return 1;
+    return kova::console::end_code("kova-tty", 0, std::current_exception());
   }
 }

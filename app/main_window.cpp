@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     return run_in_window(argc, argv);
   } catch (...) {
     // Starting a thread fails, too, when memory runs short.
-    kova::console::tell_unexpected_end("kova", std::current_exception());
-    return 1;
+    return kova::console::end_code("kova", 0, std::current_exception());
   }
 }

@@ -17,8 +17,10 @@ std::string unexpected_end_text(std::exception_ptr failure) {
   return "the program stopped on an unexpected error: (no description)";
 }
 
-void tell_unexpected_end(const char* front_end, std::exception_ptr failure) {
+int end_code(const char* front_end, int own_code, std::exception_ptr failure) {
+  if (!failure) return own_code;
   std::fprintf(stderr, "%s: %s\n", front_end, unexpected_end_text(failure).c_str());
+  return 1;
 }
 
 }  // namespace kova::console

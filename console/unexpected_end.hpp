@@ -11,7 +11,8 @@ namespace kova::console {
 // program's files hold what it wrote: every item goes to the system as it is written.
 std::string unexpected_end_text(std::exception_ptr failure);
 
-// The same on stderr, after the front end's name: "kova-tty: the program ran out of memory...".
-void tell_unexpected_end(const char* front_end, std::exception_ptr failure);
+// How a front end ends: with the program's own exit code, or after a failure with 1, the text
+// said on stderr after the front end's name ("kova-tty: the program ran out of memory...").
+int end_code(const char* front_end, int own_code, std::exception_ptr failure);
 
 }  // namespace kova::console

@@ -218,13 +218,15 @@ bool set_up_texture(Session& s) {
 }
 
 void run_program(Session& s, const Program& program) {
+  int own_code = 0;
+  std::exception_ptr failure;
   try {
-    s.exit_code = program(s.con);
+    own_code = program(s.con);
   } catch (...) {
-    // Nothing should escape the program's own error handler; if something does, say so.
-    tell_unexpected_end("kova", std::current_exception());
-    s.exit_code = 1;
+    // Nothing should escape the program's own error handler; if something does, it is said.
+    failure = std::current_exception();
   }
+  s.exit_code = end_code("kova", own_code, failure);
   s.guard.program_ended();
   s.program_done.store(true);
 }
