@@ -236,6 +236,29 @@ TEST(FilesTest, KeptPartsOfLinesAndFieldsAreTheirFirstBytes) {
   }
 }
 
+// A field's trailing blanks are cut only where nothing but blanks follows them: a kept part that
+// ends in blanks keeps them when more of the field comes after the cut, at once or in a later
+// piece of the buffer searched.
+TEST(FilesTest, BlanksAtTheCutStayWhenMoreOfTheFieldFollows) {
+  const struct {
+    std::string bytes;
+    std::string kept;
+  } cases[] = {
+      {"a  x,next", "a  "},
+      {"a" + std::string(4095, ' ') + "x,next", "a  "},
+      {"a    ,next", "a"},
+      {"a" + std::string(9000, ' ') + ",next", "a"},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_all(c.bytes, 3, [](InputFile& file, std::string& text, std::size_t k) {
+      file.read_field(text, k);
+    });
+    ASSERT_EQ(read.size(), 2u) << c.kept;
+    EXPECT_EQ(read[0], c.kept) << c.bytes.size();
+    EXPECT_EQ(read[1], "nex");
+  }
+}
+
 // One line of many read blocks costs the kept part alone: 64 blocks of 256 KiB here.
 TEST(FilesTest, ALongLineOrFieldCostsOnlyItsKeptPart) {
   const std::size_t length = std::size_t{64} << 18;
