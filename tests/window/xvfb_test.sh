@@ -221,15 +221,18 @@ wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end p
 short_table "$work/tést.txt" 1
 start_kova
 open_table "$work/tést.txt"
-# xprop in the C locale shows every byte beyond ASCII as an octal escape.
-names() { LC_ALL=C xprop -notype -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
+# xprop in the C locale shows every byte beyond ASCII as an octal escape, whatever the type, so
+# the types are compared too.
+names() { LC_ALL=C xprop -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
 for _ in $(seq 100); do
   names | grep -q FFTab && break
   sleep 0.1
 done
 expected() { printf '%s = "KOVA v3.06         FFTab: %s/t%sst.txt"\n' "$1" "$work" "$2"; }
-[ "$(names)" = "$(expected _NET_WM_NAME '\303\251'; expected _NET_WM_ICON_NAME '\303\251'
-  expected WM_NAME '\351'; expected WM_ICON_NAME '\351')" ] || fail "the window's names: $(names)"
+[ "$(names)" = "$(expected '_NET_WM_NAME(UTF8_STRING)' '\303\251'
+  expected '_NET_WM_ICON_NAME(UTF8_STRING)' '\303\251'
+  expected 'WM_NAME(STRING)' '\351'; expected 'WM_ICON_NAME(STRING)' '\351')" ] ||
+  fail "the window's names: $(names)"
 xdotool key ctrl+Break
 wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break (title run)"
 
