@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux
+  # The terminal test: tmux, and dash beside bash as a shell with job control.
+  tmux dash
   # The window front end: freeglut, GLEW, OpenAL Soft, and what its glyphs are converted from
   # at build time (console-data's VGA font, the locales' code page 437 charmap).
   freeglut3-dev libglew-dev libopenal-dev zlib1g-dev libx11-dev console-data locales

@@ -2,10 +2,10 @@
 # Runs kova-tty in a tmux pane as a user (and a careless one) would: the start screen with its
 # colours and title, keystrokes refused at the first number prompt, a terminal too small and
 # back, the close requests (Ctrl+C, SIGTERM, SIGHUP) at a prompt and during a long read, stops
-# and continues of job control, a table of one 3 GB line read in little memory, names typed
-# beyond ASCII, a FIFO as the table, and a results file under a file-size limit of 0. Every run
-# must end with exit code 0 and leave the terminal's settings exactly as they were, and so must
-# every stop.
+# and continues of job control (in bash and in dash), a table of one 3 GB line read in little
+# memory, names typed beyond ASCII, a FIFO as the table, and a results file under a file-size
+# limit of 0. Every run must end with exit code 0 and leave the terminal's settings exactly as
+# they were, and so must every stop.
 #
 # Usage: tmux_test.sh path/to/kova-tty
 set -uo pipefail
@@ -244,6 +244,32 @@ for cont in fg CONT; do
   fi
   expect_clean_end "TERM-$cont"
 done
+
+# dash, unlike bash, puts back no terminal settings of its own when a job stops or when a job
+# resumed by fg ends: the settings it finds then are the ones the program left. Two stops in one
+# run; the settings changed while the program is stopped (intr) are the ones it leaves at its
+# next stop and at its end.
+shell_line "clear; PS1='$ ' dash -im"
+shell_line 'echo "shell: $0 $-"'
+wait_until 'pane | grep -qx "shell: dash .*m.*"' 3 || fail "no dash with job control"
+start_kova dash-stop1
+wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "dash: no sky-temperature prompt"
+screen=$(pane)
+stopped=dash-stop1
+for next in "dash-stop2 ^X" "dash ^B"; do
+  read -r ended intr <<<"$next"
+  signal_kova TSTP
+  expect_restored "$stopped" "$(stop_status TSTP)"
+  shell_line "stty intr $intr; stty -a > ../stty.before; fg; echo exit-$ended=\$?; stty -a > ../stty.$ended"
+  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$screen" ]' 3 ||
+    fail "$ended: the screen of before the stop is not back"
+  stopped=$ended
+done
+tm send-keys -t t C-c
+expect_clean_end dash
+shell_line "stty intr ^C; exit"
+shell_line 'clear; echo "shell: $0"'
+wait_until 'shows "shell: bash"' 3 || fail "not back in bash after dash"
 
 # --- A table whose first line has no end, 3 GB or a terabyte (sparse files: nothing on the disk).
 # The program keeps only the line's first columns: the 3 GB line ends in its own error, and its
