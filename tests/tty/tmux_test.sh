@@ -248,21 +248,25 @@ done
 # dash, unlike bash, puts back no terminal settings of its own when a job stops or when a job
 # resumed by fg ends: the settings it finds then are the ones the program left. Two stops in one
 # run; the settings changed while the program is stopped (intr) are the ones it leaves at its
-# next stop and at its end.
+# next stop and at its end. A key typed ahead, in one write with the line of fg, is there for
+# the program when it has the terminal again.
 shell_line "clear; PS1='$ ' dash -im"
 shell_line 'echo "shell: $0 $-"'
 wait_until 'pane | grep -qx "shell: dash .*m.*"' 3 || fail "no dash with job control"
 start_kova dash-stop1
 wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "dash: no sky-temperature prompt"
 screen=$(pane)
-stopped=dash-stop1
+stopped=dash-stop1 typed=""
 for next in "dash-stop2 ^X" "dash ^B"; do
   read -r ended intr <<<"$next"
   signal_kova TSTP
   expect_restored "$stopped" "$(stop_status TSTP)"
-  shell_line "stty intr $intr; stty -a > ../stty.before; fg; echo exit-$ended=\$?; stty -a > ../stty.$ended"
-  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$screen" ]' 3 ||
-    fail "$ended: the screen of before the stop is not back"
+  tm send-keys -t t -l "stty intr $intr; stty -a > ../stty.before; fg; echo exit-$ended=\$?; \
+stty -a > ../stty.$ended"$'\r'1
+  typed+=1
+  expected=$(awk -v row="$sky_prompt$typed" 'NR == 3 {$0 = row} 1' <<<"$screen")
+  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$expected" ]' 3 ||
+    fail "$ended: the screen of before the stop, with the key typed ahead, is not back"
   stopped=$ended
 done
 tm send-keys -t t C-c
