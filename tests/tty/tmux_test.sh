@@ -295,7 +295,8 @@ expect_clean_end long-line
 for stop in ctrl-c TERM; do
   start_kova "long-read-$stop"
   open_table "$work/line-1T.txt"
-  wait_until '[ "$(read_bytes)" -gt 2000000000 ]' 10 ||
+  # 2 GB take a fraction of a second alone, and many seconds on a machine busy building.
+  wait_until '[ "$(read_bytes)" -gt 2000000000 ]' 60 ||
     fail "long-read-$stop: the long line is not being read"
   [ "$(peak_memory)" -lt 100000 ] || fail "long-read-$stop: $(peak_memory) kB at the peak"
   if [ "$stop" = ctrl-c ]; then tm send-keys -t t C-c; else signal_kova TERM; fi
