@@ -68,7 +68,7 @@ int run_in_terminal() {
   }
   program.join();
   terminal.restore();
-  // Not one of the program's own ends: said, rather than ending as if all went well.
+  // A failure of the program or of the loop is said and ends with 1, not as if all went well.
   return console::end_code("kova-tty", exit_code, failure ? failure : loop_failure);
 }
 
