@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/allocation_count.hpp"
 #include "console/errors.hpp"
 #include "support/file_text.hpp"
 #include "support/input_rules.hpp"
@@ -259,7 +260,9 @@ TEST(FilesTest, BlanksAtTheCutStayWhenMoreOfTheFieldFollows) {
   }
 }
 
-// One line of many read blocks costs the kept part alone: 64 blocks of 256 KiB here.
+// One line of many read blocks costs the kept part alone: 64 blocks of 256 KiB here. The capacity
+// of the result alone would pass a reader that holds the whole line and then cuts it, so what the
+// read requests is counted as well.
 TEST(FilesTest, ALongLineOrFieldCostsOnlyItsKeptPart) {
   const std::size_t length = std::size_t{64} << 18;
   const struct {
@@ -280,9 +283,14 @@ TEST(FilesTest, ALongLineOrFieldCostsOnlyItsKeptPart) {
     files.open_input(1, "memory");
     InputFile& file = files.input(1);
     std::string text;
-    c.field ? file.read_field(text, 35) : file.read_line(text, 35);
+    // The read block exists since the opening read the first byte. The read needs room for the
+    // kept 35 bytes and no more; 4 KiB leaves a string's growth its slack and is still far below
+    // one read block, let alone the 16 MiB of the line.
+    const std::size_t allocated = test::bytes_allocated_by(
+        [&] { c.field ? file.read_field(text, 35) : file.read_line(text, 35); });
     EXPECT_EQ(text, c.kept);
     EXPECT_LT(text.capacity(), std::size_t{1} << 12);
+    EXPECT_LT(allocated, std::size_t{1} << 12);
     c.field ? file.read_field(text, 35) : file.read_line(text, 35);
     EXPECT_EQ(text, "next");
   }
