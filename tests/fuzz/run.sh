@@ -13,6 +13,9 @@ mkdir -p "$work/corpus" "$work/artifacts"
 options=(-timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "-artifact_prefix=$work/artifacts/")
 [ "$seconds" -gt 0 ] && options+=("-max_total_time=$seconds")
 
+# The run's time is measured here: libFuzzer says it only when it stops by itself, not after
+# Ctrl+C.
+started=${EPOCHREALTIME/[.,]/}
 # Its progress shows on a terminal; elsewhere (CI) it goes to the log alone.
 if [ -t 1 ]; then
   "$fuzzer" "${options[@]}" "$@" "$work/corpus" "$seeds" 2>&1 | tee -i "$work/log"
@@ -21,14 +24,16 @@ else
   "$fuzzer" "${options[@]}" "$@" "$work/corpus" "$seeds" 2>"$work/log"
   code=$?
 fi
+elapsed=$((${EPOCHREALTIME/[.,]/} - started))  # microseconds
+took=$(((elapsed + 500000) / 1000000))
 [ "$code" -eq 72 ] && code=0  # stopped by Ctrl+C
 
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)
-took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$work/log" | tail -1)
+rate=?
+[ -n "$runs" ] && rate=$((runs * 1000000 / (elapsed > 0 ? elapsed : 1)))
 # A harness over the ways of reading records names those it ran and those it skipped.
 ways=$(sed -n 's/^record ways run: /; ways run: /p' "$work/log" | head -1)
-echo "$name: ${runs:-?} inputs in ${took:-?} s (${rate:-?}/s), corpus of $(ls "$work/corpus" | wc -l) + $(ls "$seeds" | wc -l) seeds$ways" |
+echo "$name: ${runs:-?} inputs in $took s ($rate/s), corpus of $(ls "$work/corpus" | wc -l) + $(ls "$seeds" | wc -l) seeds$ways" |
   tee "$work/summary"
 if [ "$code" -ne 0 ]; then
   echo "FAIL: $name exited with $code; the end of its log ($work/log):"
