@@ -1,6 +1,5 @@
 // kova-tty: the program on a text terminal of at least 80 by 25 cells.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <thread>
 
@@ -47,23 +46,23 @@ int run_in_terminal() {
   console::StopGuard guard(con.keyboard(), console::tty::Terminal::restore_from_any_thread);
 
   int exit_code = 0;
-  std::exception_ptr failure;
+  console::UnexpectedEnd failure;
   std::thread program([&] {
     try {
       exit_code = app::run_main_routine(con);
     } catch (...) {
-      failure = std::current_exception();
+      failure = console::UnexpectedEnd::of_current_exception();
     }
     guard.program_ended();
     host.finish();
   });
-  std::exception_ptr loop_failure;
+  console::UnexpectedEnd loop_failure;
   try {
     host.run();
   } catch (...) {
     // The terminal loop itself failed (out of memory, say): the program is ended, not left
     // waiting for keys that no longer come.
-    loop_failure = std::current_exception();
+    loop_failure = console::UnexpectedEnd::of_current_exception();
     con.keyboard().request_close();
   }
   program.join();
@@ -79,6 +78,7 @@ int main() {
     return run_in_terminal();
   } catch (...) {
     // Starting a thread fails, too, when memory runs short; the terminal is restored by then.
-    return kova::console::end_code("kova-tty", 0, std::current_exception());
+    return kova::console::end_code("kova-tty", 0,
+                                   kova::console::UnexpectedEnd::of_current_exception());
   }
 }

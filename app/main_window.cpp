@@ -1,7 +1,6 @@
 // The kova executable: the program in a window, with the beep through the default sound device.
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "app/main_routine.hpp"
@@ -44,6 +43,6 @@ int main(int argc, char** argv) {
     return run_in_window(argc, argv);
   } catch (...) {
     // Starting a thread fails, too, when memory runs short.
-    return kova::console::end_code("kova", 0, std::current_exception());
+    return kova::console::end_code("kova", 0, kova::console::UnexpectedEnd::of_current_exception());
   }
 }

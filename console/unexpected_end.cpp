@@ -1,25 +1,82 @@
 #include "console/unexpected_end.hpp"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <new>
+#include <system_error>
 
 namespace kova::console {
 
-std::string unexpected_end_text(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::bad_alloc&) {
-    return "the program ran out of memory and stopped";
-  } catch (const std::exception& e) {
-    return std::string("the program stopped on an unexpected error: ") + e.what();
-  } catch (...) {
-  }
-  return "the program stopped on an unexpected error: (no description)";
+namespace {
+
+constexpr std::string_view kOutOfMemory = "the program ran out of memory and stopped";
+constexpr std::string_view kError = "the program stopped on an unexpected error: ";
+constexpr std::string_view kNoDescription = "(no description)";
+
+// Appends as much of `text` as fits.
+void append(std::span<char> buffer, std::size_t& used, std::string_view text) {
+  const std::size_t n = std::min(text.size(), buffer.size() - used);
+  std::copy_n(text.data(), n, buffer.data() + used);
+  used += n;
 }
 
-int end_code(const char* front_end, int own_code, std::exception_ptr failure) {
-  if (!failure) return own_code;
-  std::fprintf(stderr, "%s: %s\n", front_end, unexpected_end_text(failure).c_str());
+}  // namespace
+
+UnexpectedEnd UnexpectedEnd::of_current_exception() noexcept {
+  UnexpectedEnd end;
+  end.kind_ = Kind::kError;
+  // Rethrown, the exception being handled is caught by its type; unlike
+  // std::rethrow_exception, this makes no copy of it.
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    end.kind_ = Kind::kOutOfMemory;
+  } catch (const std::system_error& e) {
+    // A thread that cannot be started: EAGAIN when the system lacks the resources.
+    if (e.code() == std::errc::resource_unavailable_try_again ||
+        e.code() == std::errc::not_enough_memory) {
+      end.kind_ = Kind::kOutOfMemory;
+    } else {
+      std::string_view(e.what()).copy(end.description_, sizeof end.description_ - 1);
+    }
+  } catch (const std::exception& e) {
+    std::string_view(e.what()).copy(end.description_, sizeof end.description_ - 1);
+  } catch (...) {
+    std::string_view(kNoDescription).copy(end.description_, sizeof end.description_ - 1);
+  }
+  return end;
+}
+
+std::string_view UnexpectedEnd::line(std::string_view front_end, std::span<char> buffer) const {
+  if (buffer.empty()) return {};
+  const std::span<char> text = buffer.first(buffer.size() - 1);  // the line end always fits
+  std::size_t used = 0;
+  append(text, used, front_end);
+  append(text, used, ": ");
+  if (kind_ == Kind::kOutOfMemory) {
+    append(text, used, kOutOfMemory);
+  } else {
+    append(text, used, kError);
+    append(text, used, description_);
+  }
+  buffer[used++] = '\n';
+  return {buffer.data(), used};
+}
+
+int end_code(std::string_view front_end, int own_code, const UnexpectedEnd& end) noexcept {
+  if (!end) return own_code;
+  char buffer[256];
+  const std::string_view line = end.line(front_end, buffer);
+  // One write of a buffer on the stack: stdio could want memory of its own.
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
   return 1;
 }
 

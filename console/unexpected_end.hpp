@@ -1,18 +1,38 @@
-// What a front end tells the user when the program thread stops on an exception that is none of
-// the program's own ends.
+// What a front end tells the user when the program thread, or the front end itself, stops on an
+// exception that is none of the program's own ends. Nothing on the way from the failure to the
+// message and the exit allocates: running out of memory is the likeliest such end.
 #pragma once
 
-#include <exception>
-#include <string>
+#include <cstddef>
+#include <span>
+#include <string_view>
 
 namespace kova::console {
 
-// Running out of memory is said as such; anything else with its own description. Either way the
-// program's files hold what it wrote: every item goes to the system as it is written.
-std::string unexpected_end_text(std::exception_ptr failure);
+// An unexpected end, taken inside the `catch` that stopped it and kept without the exception:
+// fixed texts, and an unknown error's own description copied into the object.
+class UnexpectedEnd {
+ public:
+  UnexpectedEnd() = default;  // none: the program ended by itself
 
-// How a front end ends: with the program's own exit code, or after a failure with 1, the text
-// said on stderr after the front end's name ("kova-tty: the program ran out of memory...").
-int end_code(const char* front_end, int own_code, std::exception_ptr failure);
+  // The exception being handled; call it inside a `catch`. Running out of memory, or of the
+  // resources to start a thread, is one end; anything else keeps its own description.
+  static UnexpectedEnd of_current_exception() noexcept;
+
+  explicit operator bool() const { return kind_ != Kind::kNone; }
+
+  // The line said on stderr, "<front end>: <text>\n", laid out in `buffer`: "kova-tty: the
+  // program ran out of memory and stopped". Cut to the buffer's size.
+  std::string_view line(std::string_view front_end, std::span<char> buffer) const;
+
+ private:
+  enum class Kind { kNone, kOutOfMemory, kError };
+  Kind kind_ = Kind::kNone;
+  char description_[160] = {};
+};
+
+// How a front end ends: with the program's own exit code, or after an unexpected end with 1, its
+// line said on stderr under the front end's name.
+int end_code(std::string_view front_end, int own_code, const UnexpectedEnd& end) noexcept;
 
 }  // namespace kova::console

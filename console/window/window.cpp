@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <thread>
 
 #include "console/stop_guard.hpp"
@@ -219,12 +218,12 @@ bool set_up_texture(Session& s) {
 
 void run_program(Session& s, const Program& program) {
   int own_code = 0;
-  std::exception_ptr failure;
+  UnexpectedEnd failure;
   try {
     own_code = program(s.con);
   } catch (...) {
     // Nothing should escape the program's own error handler; if something does, it is said.
-    failure = std::current_exception();
+    failure = UnexpectedEnd::of_current_exception();
   }
   s.exit_code = end_code("kova", own_code, failure);
   s.guard.program_ended();

@@ -4,12 +4,14 @@
 # Ctrl+Enter, é) with what they show; the title naming a table typed with é; Ctrl+Break at a
 # prompt and at the end prompt, the close button and SIGINT each ending it with exit code 0. Also
 # the start-up failures: no sound device (111), no display and a display without OpenGL (1, with
-# a message of the program's own).
-#   xvfb_test.sh KOVA HELPER
+# a message of the program's own). With an allocation-failing library, the program thread
+# running out of memory: the program's own message and exit code 1.
+#   xvfb_test.sh KOVA HELPER [FAIL_ALLOC]
 set -uo pipefail
 
 kova=$(readlink -f "$1")
 helper=$(readlink -f "$2")
+fail_alloc=${3:+$(readlink -f "$3")}
 for tool in Xvfb xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
@@ -56,7 +58,7 @@ wait_exit() {
 # Starts kova in the background from the work folder, sets kova_pid and wid (its window, moved
 # fully onto the screen, as Xvfb runs no window manager that would place it) and focuses it.
 start_kova() {
-  (cd "$work" && exec "$kova") 2>"$work/kova.log" &
+  (cd "$work" && exec env "$@" "$kova") 2>"$work/kova.log" &
   kova_pid=$!
   pids+=("$kova_pid")
   wid=$(timeout 10 xdotool search --sync --name '^KOVA v3\.06' | head -1)
@@ -251,6 +253,20 @@ timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no wi
 kill -INT "$kova_pid"
 wait_exit 10 "$kova_pid" || fail "still running 10 s after SIGINT"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after SIGINT"
+
+# --- The program thread runs out of memory once it has opened the table (an allocation-failing
+# library): the window closes and the program ends with its own message and exit code 1, never
+# with an abort. The window's own thread, which runs freeglut and the X libraries, keeps its
+# memory: a failure inside those is theirs.
+if [ -n "$fail_alloc" ]; then
+  short_table "$work/oom.txt" 1
+  start_kova LD_PRELOAD="$fail_alloc" KOVA_FAIL_FROM=/oom.txt KOVA_FAIL_THREADS=others
+  open_table "$work/oom.txt"
+  wait_exit 10 "$kova_pid" || fail "still running 10 s after running out of memory"
+  [ "$exit_code" = 1 ] || fail "exit code $exit_code after running out of memory, not 1"
+  [ "$(cat "$work/kova.log")" = "kova: the program ran out of memory and stopped" ] ||
+    fail "after running out of memory: $(cat "$work/kova.log")"
+fi
 
 # A display without OpenGL (GLX) ends the program with exit code 1 and the program's message.
 start_xvfb -extension GLX || fail "the second Xvfb did not start"
