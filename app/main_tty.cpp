@@ -35,9 +35,14 @@ int run_in_terminal() {
 
   console::tty::Terminal terminal;
   std::string error;
-  if (!terminal.open(error)) {
-    std::fprintf(stderr, "kova-tty: %s\n", error.c_str());
-    return 1;
+  switch (terminal.open(error)) {
+    case console::tty::Terminal::Opened::kTaken:
+      break;
+    case console::tty::Terminal::Opened::kClosed:
+      return 0;  // closed while it waited in the background: nothing was started
+    case console::tty::Terminal::Opened::kFailed:
+      std::fprintf(stderr, "kova-tty: %s\n", error.c_str());
+      return 1;
   }
   console::tty::TtyHost host(terminal, [&tone] { tone->start(); });
   console::Console con(host);

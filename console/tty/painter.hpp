@@ -15,6 +15,11 @@ namespace kova::console::tty {
 // wrap (the cells are placed explicitly), the text cursor hidden and shaped as a blinking
 // underline for keyboard entry.
 inline constexpr std::string_view kEnterSequence = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q";
+// kEnterSequence without saving the title: for the screen taken again when nothing gave it back
+// (a stop the program could not see), so the saved titles stay one.
+inline constexpr std::string_view kSaveTitle = "\x1b[22;0t";
+static_assert(kEnterSequence.starts_with(kSaveTitle));
+inline constexpr std::string_view kReenterSequence = kEnterSequence.substr(kSaveTitle.size());
 // Undo kEnterSequence: colours, cursor shape and visibility, wrap, the normal screen, the title.
 inline constexpr std::string_view kLeaveSequence =
     "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";

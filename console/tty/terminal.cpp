@@ -21,6 +21,8 @@ namespace {
 
 // ---- State the signal handlers reach: plain globals, touched only async-signal-safely.
 termios g_saved{};
+// The settings as the program set them, read back: any others are someone else's.
+termios g_ours{};
 // The terminal is in raw mode: a crash must restore it. Taken by exchange, so that of the loop,
 // the stop guard and a crash handler only one restores it.
 std::atomic<bool> g_raw{false};
@@ -29,6 +31,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 volatile std::sig_atomic_t g_close_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 std::atomic<int> g_stop_signal{0};
+std::atomic<bool> g_continued{false};
 int g_wake_read = -1;
 int g_wake_write = -1;
 
@@ -49,22 +52,53 @@ sigset_t signal_set(std::initializer_list<int> signals) {
   return set;
 }
 
-// Only async-signal-safe calls: it also runs inside the crash handler.
-void restore_terminal() {
-  if (!g_raw.exchange(false)) return;
-  // Should the process have lost the foreground without a stop of its own, SIGTTOU blocked lets
-  // the terminal be restored still, instead of stopping the process or, under the handler,
-  // retrying for ever.
+bool same_settings(const termios& a, const termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
+      a.c_lflag != b.c_lflag || cfgetispeed(&a) != cfgetispeed(&b) ||
+      cfgetospeed(&a) != cfgetospeed(&b)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
+// -1: not the process's controlling terminal, where no job control applies.
+bool owns_foreground() {
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group == -1 || group == getpgrp();
+}
+
+// Runs `action` with SIGTTOU blocked on this thread. Should the process have lost the foreground
+// without a stop of its own, the terminal's settings are then changed still, instead of the call
+// stopping the process or, under the handler, being retried for ever.
+template <typename Action>
+void without_ttou(Action action) {
   const sigset_t ttou = signal_set({SIGTTOU});
   sigset_t old;
   pthread_sigmask(SIG_BLOCK, &ttou, &old);
-  write_fully(STDOUT_FILENO, kLeaveSequence.data(), kLeaveSequence.size());
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+  action();
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Raw mode from the settings to restore, then the alternate screen. `when` as for tcsetattr().
-bool take_terminal(int when) {
+// Only async-signal-safe calls: it also runs inside the crash handler.
+void restore_terminal() {
+  if (!g_raw.exchange(false)) return;
+  without_ttou([] {
+    write_fully(STDOUT_FILENO, kLeaveSequence.data(), kLeaveSequence.size());
+    // In the background the settings are the shell's once it has put back its own after a stop
+    // the program did not see: those stay.
+    termios now;
+    if (owns_foreground() || (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, g_ours))) {
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+    }
+  });
+}
+
+// Raw mode from the settings to restore, then the alternate screen entered by `enter`. `when` as
+// for tcsetattr().
+bool take_terminal(int when, std::string_view enter) {
   // Every key as it is typed, unechoed: Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+M reach
   // the program as bytes; Ctrl+C becomes the close request there.
   termios raw = g_saved;
@@ -74,10 +108,15 @@ bool take_terminal(int when) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;  // read() is called only when poll() found input
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, when, &raw) != 0) return false;
-  g_raw = true;
-  write_fully(STDOUT_FILENO, kEnterSequence.data(), kEnterSequence.size());
-  return true;
+  bool taken = false;
+  without_ttou([&] {
+    if (tcsetattr(STDIN_FILENO, when, &raw) != 0) return;
+    if (tcgetattr(STDIN_FILENO, &g_ours) != 0) g_ours = raw;
+    g_raw = true;
+    taken = true;
+    write_fully(STDOUT_FILENO, enter.data(), enter.size());
+  });
+  return taken;
 }
 
 void poke_wake_pipe() {
@@ -109,6 +148,7 @@ void on_stop_signal(int sig) {
 // A continue after `bg` leaves the terminal to the shell; one after `fg` finds it in the
 // foreground. Either way the loop looks at once.
 void on_continue(int) {
+  g_continued = true;
   poke_wake_pipe();
 }
 
@@ -130,19 +170,15 @@ void install(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-bool Terminal::open(std::string& error) {
+Terminal::Opened Terminal::open(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
-    return false;
-  }
-  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
-    error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
-    return false;
+    return Opened::kFailed;
   }
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
-    return false;
+    return Opened::kFailed;
   }
   g_wake_read = pipe_fds[0];
   g_wake_write = pipe_fds[1];
@@ -150,23 +186,38 @@ bool Terminal::open(std::string& error) {
   g_close_signal = 0;
   g_resized = 0;
   g_stop_signal = 0;
+  g_continued = false;
   install(SIGINT, on_close_signal, SA_RESTART);
   install(SIGTERM, on_close_signal, SA_RESTART);
   install(SIGHUP, on_close_signal, SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
-  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, on_stop_signal, SA_RESTART);
-  install(SIGCONT, on_continue, SA_RESTART);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU,
                   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR, SIGIO}) {
     install(sig, on_fatal_signal, SA_RESETHAND);
   }
 
-  if (!take_terminal(TCSAFLUSH)) {
+  // Started in the background (`kova-tty &`): asleep until the shell gives the process the
+  // terminal (`fg`), which it does not touch before. Not stopped, as a stopped process would hold
+  // a SIGTERM until it is continued, and dash's `kill %1` continues nothing. Meanwhile the stop
+  // signals keep their default action: `kill -TSTP` stops it, `bg` lets it wait on.
+  while (!owns_foreground()) {
+    wait(false, kForegroundCheckMs);
+    if (g_close_signal) return Opened::kClosed;
+  }
+  // Read in the foreground: the settings that the shell gives its job, not its own at a prompt.
+  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
+    error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+    return Opened::kFailed;
+  }
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, on_stop_signal, SA_RESTART);
+  install(SIGCONT, on_continue, SA_RESTART);
+
+  if (!take_terminal(TCSAFLUSH, kEnterSequence)) {
     error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
-    return false;
+    return Opened::kFailed;
   }
   open_ = true;
-  return true;
+  return Opened::kTaken;
 }
 
 void Terminal::restore() {
@@ -202,11 +253,30 @@ void Terminal::stop(int sig) {
   install(sig, on_stop_signal, SA_RESTART);
 }
 
+bool Terminal::take_continued() {
+  return g_continued.exchange(false);
+}
+
+bool Terminal::in_foreground() {
+  return owns_foreground();
+}
+
+void Terminal::give_back() {
+  restore_terminal();
+}
+
 bool Terminal::resume() {
-  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
-  // The user may have changed the settings while the program was stopped: the end restores these.
-  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return false;
-  return take_terminal(TCSADRAIN);  // not TCSAFLUSH: keys typed ahead are kept
+  if (!owns_foreground()) return false;
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) != 0) return false;
+  // The screen is still the program's when nothing gave it back (a stop by SIGSTOP): it is
+  // entered again without saving the title once more.
+  const bool shown = g_raw.load();
+  // The user or the shell may have changed the settings while the program was stopped: the end
+  // restores these.
+  if (!shown || !same_settings(now, g_ours)) g_saved = now;
+  // Not TCSAFLUSH: keys typed ahead are kept.
+  return take_terminal(TCSADRAIN, shown ? kReenterSequence : kEnterSequence);
 }
 
 Terminal::Size Terminal::size() const {

@@ -16,10 +16,18 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
   ~Terminal() { restore(); }
 
-  // Saves the terminal's settings, switches to raw mode and the alternate screen and installs
-  // the signal handlers. False, with the reason, when standard input or output is no terminal.
-  // One Terminal at a time: the signal handlers share its state.
-  bool open(std::string& error);
+  // How often the terminal is looked at while it belongs to the shell, to see whether the
+  // process is in its foreground again: bash's `fg` of a job that runs in the background sends
+  // no SIGCONT.
+  static constexpr int kForegroundCheckMs = 50;
+
+  enum class Opened { kTaken, kClosed, kFailed };
+  // Installs the signal handlers, waits asleep while the process is in the terminal's background
+  // (started with `&`), then saves the terminal's settings and switches to raw mode and the
+  // alternate screen: kTaken. kClosed when a close signal (SIGINT, SIGTERM, SIGHUP) came while it
+  // waited, the terminal untouched. kFailed, with the reason, when standard input or output is
+  // no terminal. One Terminal at a time: the signal handlers share its state.
+  Opened open(std::string& error);
   // The saved settings and the normal screen back. Safe to call more than once.
   void restore();
   // The same from any thread, while the terminal loop may still run: for an end that cannot
@@ -38,9 +46,19 @@ class Terminal {
   // shell sees the job stopped by it. Returns once the process continues; a SIGCONT also makes
   // wait() return.
   void stop(int sig);
-  // Takes the terminal again after stop() when the process is in its foreground: its settings of
-  // now become the ones to restore, then raw mode and the alternate screen; true then, and
-  // everything must be painted anew. In the background it touches nothing and returns false.
+  // A SIGCONT arrived since the last call: the process may have been stopped by a signal it
+  // cannot catch (SIGSTOP), and the shell may have taken the terminal meanwhile.
+  bool take_continued();
+  // Whether the process is in the terminal's foreground, where it may use it.
+  static bool in_foreground();
+  // Gives the terminal back without stopping, once the process finds itself in the background
+  // without a stop of its own: the screen as it was found, and the settings too while they are
+  // still the program's (a shell that puts back its own keeps them).
+  void give_back();
+  // Takes the terminal again after stop(), give_back() or a continue, when the process is in its
+  // foreground: settings that are no longer the program's become the ones to restore, then raw
+  // mode and the alternate screen; true then, and everything must be painted anew. In the
+  // background it touches nothing and returns false.
   bool resume();
 
   struct Size {
@@ -56,7 +74,7 @@ class Terminal {
   // (negative: no limit).
   Event wait(bool watch_input, int timeout_ms);
   // Reads what waits, after wait() said kInput. At most `size` bytes; 0 or less when the
-  // terminal is gone (hang-up).
+  // terminal is gone (hang-up), or when the process is no longer in its foreground.
   long read(char* buffer, std::size_t size);
 
   // Any thread: makes wait() return.

@@ -16,9 +16,7 @@ namespace {
 // The window front end redisplays about 60 times a second; more would only repaint
 // half-finished screens while the program prints.
 constexpr double kFrameSeconds = 1.0 / 60;
-// How often the loop looks whether the terminal is its own again while it belongs to the shell:
-// bash's `fg` of a job running in the background sends no SIGCONT.
-constexpr double kForegroundCheckSeconds = 0.05;
+constexpr double kForegroundCheckSeconds = Terminal::kForegroundCheckMs / 1000.0;
 
 double seconds_now() {
   using Clock = std::chrono::steady_clock;
@@ -106,6 +104,14 @@ void TtyHost::run() {
       active = false;
       event = Terminal::Event::kOther;  // input seen before may have gone to the shell meanwhile
     }
+    // A continue without a stop of the program's own: stopped by SIGSTOP, which cannot be
+    // caught, the process may find the terminal in the shell's hands, or back in its own with the
+    // shell's settings and text. It looks again, as after any stop.
+    if (terminal_.take_continued() && active) {
+      active = false;
+      event = Terminal::Event::kOther;
+      if (!Terminal::in_foreground()) terminal_.give_back();
+    }
     if (!active && terminal_.resume()) {
       active = true;
       resized = true;  // the terminal may have been resized meanwhile; all is painted anew
@@ -120,6 +126,10 @@ void TtyHost::run() {
       const long n = terminal_.read(buffer, sizeof buffer);
       if (n > 0) {
         decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, events);
+      } else if (n < 0 && !Terminal::in_foreground()) {
+        // Refused in the background: the terminal is the shell's for now, not gone.
+        active = false;
+        terminal_.give_back();
       } else {  // the terminal hung up
         input_open = false;
         keyboard.request_close();

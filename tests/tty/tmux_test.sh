@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Runs kova-tty in a tmux pane as a user (and a careless one) would: the start screen with its
-# colours and title, keystrokes refused at the first number prompt, a terminal too small and
-# back, the close requests (Ctrl+C, SIGTERM, SIGHUP) at a prompt and during a long read, stops
-# and continues of job control (in bash and in dash), a table of one 3 GB line read in little
-# memory, names typed beyond ASCII, a FIFO as the table, and a results file under a file-size
-# limit of 0. Every run must end with exit code 0 and leave the terminal's settings exactly as
-# they were, and so must every stop.
+# Runs kova-tty in a tmux pane as a user (and a careless one) would, one concern per call, each in
+# a tmux server and a folder of its own:
+#   start_keys       the start screen with its colours and title, keystrokes refused at the first
+#                    number prompt, the text cursor, a terminal too small and back, Ctrl+C
+#   close_requests   SIGTERM and SIGHUP
+#   stop_bash        stops of job control (SIGTSTP, SIGTTIN, SIGTTOU) and fg, bg, a terminal
+#                    made small meanwhile, a SIGTERM while stopped
+#   stop_dash        two stops in one run under dash, settings changed meanwhile, a key typed
+#                    ahead of fg
+#   background_SHELL a start with & in bash or dash: asleep, the terminal untouched, until fg;
+#                    kill %1 meanwhile; a stop meanwhile, then bg and fg
+#   sigstop_SHELL    SIGSTOP, which cannot be caught, then fg; or then SIGCONT from outside, a
+#                    line typed at the shell, and fg
+#   long_lines       a table of one 3 GB line read in little memory; Ctrl+C and SIGTERM during
+#                    the read of a terabyte
+#   files            names typed beyond ASCII, a FIFO as the table, a results file under a
+#                    file-size limit of 0
+#   out_of_memory    every allocation failing from a chosen moment (an allocation-failing
+#                    library, LD_PRELOAD): in every thread, in the terminal loop's, in the
+#                    program's while it writes a results file; a thread that cannot be started
+# Every run must end with its exit code and leave the terminal's settings exactly as they were,
+# and so must every stop.
 #
-# Usage: tmux_test.sh path/to/kova-tty
+# Usage: tmux_test.sh path/to/kova-tty CONCERN [path/to/libkova_fail_alloc.so]
 set -uo pipefail
 unset TMUX  # its own server, also when run from inside tmux
 
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (tools/install-deps.sh)"; exit 1; }
 built=$(realpath "$1")
+concern=$2
+fail_alloc=${3:+$(realpath "$3")}
 
-socket="kova-tty-test-$$"
+socket="kova-tty-test-$concern-$$"
 work=$(mktemp -d)
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
@@ -35,7 +52,7 @@ pane() { tm capture-pane -p -t t; }
 pane_line() { pane | sed -n "$1p"; }
 pane_var() { tm display -p -t t "#{$1}"; }
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL: $concern: $*"
   echo "--- the pane:"
   pane
   exit 1
@@ -52,35 +69,51 @@ wait_until() {
   done
 }
 shows() { pane | grep -qxF -- "$1"; }
+# The text anywhere in a line: a shell in raw mode (after a SIGSTOP) prints its lines stepped.
+shows_in_line() { pane | grep -qF -- "$1"; }
 
 banner=" KOVA_V3-06"
 sky_prompt=" Enter   Sky Temperature (K)? "
 first_title="KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes"
 
-# A plain shell in a pane larger than 80x25, in a folder of its own: kova-tty finds its files in
-# its folder, not in the one it was started from.
-tm new-session -d -s t -x 90 -y 30 -c "$work/shell" \
-  "env PS1='$ ' LANG=C.UTF-8 ALSOFT_DRIVERS=null bash --norc --noprofile" ||
-  fail "tmux did not start"
-tm set-option -t t remain-on-exit on >/dev/null
-
-# Types the command line $1 into the pane's shell.
+# Types the command line $1 into the pane's shell. Ctrl+J ends it: a newline also where the
+# terminal is raw, as a program stopped by SIGSTOP leaves it.
 shell_line() {
   tm send-keys -t t -l "$1"
-  tm send-keys -t t Enter
+  tm send-keys -t t C-j
 }
+
+# A shell ($1: bash or dash) with job control in a pane larger than 80x25, in a folder of its
+# own: kova-tty finds its files in its folder, not in the one it was started from.
+start_shell() {
+  local shell=$1 command
+  case $shell in
+    bash) command="bash --norc --noprofile" ;;
+    dash) command="dash -im" ;;
+  esac
+  tm new-session -d -s t -x 90 -y 30 -c "$work/shell" \
+    "env PS1='$ ' LANG=C.UTF-8 ALSOFT_DRIVERS=null $command" || fail "tmux did not start"
+  tm set-option -t t remain-on-exit on >/dev/null
+  shell_line 'clear; set -m; echo "shell: $0 $-"'
+  wait_until "pane | grep -qx 'shell: $shell .*m.*'" 3 || fail "no $shell with job control"
+}
+
 # Sends the signal $1 to the running kova-tty.
 signal_kova() { kill -"$1" "$(cat "$work/pid")"; }
+kova_state() { ps -o stat= -p "$(cat "$work/pid")"; }
+stop_status() { echo $((128 + $(kill -l "$1"))); }
 
 # Runs kova-tty in the pane (after the shell command $2, if any, in its shell), its process id
-# in $work/pid, and "exit-<tag>=<code>" after it; the terminal's settings before and after it
-# go to stty.before and stty.<tag>.
+# in $work/pid, what it says on stderr in stderr.<tag>, and "exit-<tag>=<code>" after it; the
+# terminal's settings before and after it go to stty.before and stty.<tag>. Unless $3 is
+# "at-once" (a run that may end before it is seen), it waits for the program's screen.
 start_kova() {
-  local tag=$1 setup=${2:-true}
+  local tag=$1 setup=${2:-true} seen=${3:-}
   rm -f "$work/pid"
-  shell_line "clear; stty -a > ../stty.before; sh -c 'echo \$\$ > ../pid; \$1; exec \"\$0\"' '$exe' '$setup'; echo exit-$tag=\$?; stty -a > ../stty.$tag"
-  wait_until '[ "$(pane_var alternate_on)" = 1 ]' || fail "$tag: no alternate screen"
+  shell_line "clear; stty -a > ../stty.before; sh -c 'echo \$\$ > ../pid; \$1; exec \"\$0\"' '$exe' '$setup' 2>../stderr.$tag; echo exit-$tag=\$?; stty -a > ../stty.$tag"
   wait_until '[ -s "$work/pid" ]' 3 || fail "$tag: no process id"
+  [ "$seen" = at-once ] && return
+  wait_until '[ "$(pane_var alternate_on)" = 1 ]' || fail "$tag: no alternate screen"
 }
 # Waits for the shell to see the run end (or stop) with the status $2, the normal screen and the
 # settings of before.
@@ -127,207 +160,391 @@ save_as() {
   answer "Enter # =>?" y  # save?
   answer "Enter file name for Output?" "$1"
 }
+await_sky_prompt() {
+  wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "$1: no sky-temperature prompt"
+}
+# The shell's title, then fg; the run's end is recorded under the tag $1.
+fg_kova() {
+  shell_line "printf '\033]2;shell\007'; fg; echo exit-$1=\$?; stty -a > ../stty.$1"
+}
+# After fg ($1 the tag): the screen $2 back as it was, the program's title, and the keys raw
+# again (Ctrl+Z is a key, Enter ends the entry); Ctrl+C then ends the run cleanly.
+expect_back_and_end() {
+  local tag=$1 screen=$2
+  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$screen" ]' 3 ||
+    fail "$tag: the screen of before the stop is not back"
+  [ "$(pane_var pane_title)" = "$first_title" ] ||
+    fail "$tag: title '$(pane_var pane_title)' after fg"
+  pass "$tag: screen and title back after fg"
+  tm send-keys -t t C-z
+  answer "Sky Temperature (K)?" 10
+  wait_until '[[ "$(last_line)" == *"Earth Temperature (K)?" ]]' 3 || fail "$tag: entry not taken"
+  pass "$tag: keys taken after fg"
+  tm send-keys -t t C-c
+  expect_clean_end "$tag"
+}
 
 # --- Start screen, entry, resize, Ctrl+C.
-start_kova ctrl-c
-pass "alternate screen entered"
-wait_until '[ "$(pane_line 1)" = "$banner" ]' || fail "no banner"
-[ -z "$(pane_line 2)" ] || fail "row 2 is not empty"
-pass "banner on row 1, row 2 empty"
+test_start_keys() {
+  start_shell bash
+  start_kova ctrl-c
+  pass "alternate screen entered"
+  wait_until '[ "$(pane_line 1)" = "$banner" ]' || fail "no banner"
+  [ -z "$(pane_line 2)" ] || fail "row 2 is not empty"
+  pass "banner on row 1, row 2 empty"
 
-# The banner's colour: the last foreground SGR before its text must be bright yellow (93).
-row1=$(tm capture-pane -e -p -t t | sed -n 1p)
-sgr=$(grep -oE $'\e\\[[0-9;]*m' <<<"${row1%%"$banner"*}" | tr -d $'\e[m' | tr ';' '\n' |
-  grep -xE '3[0-7]|9[0-7]' | tail -1)
-[ "$sgr" = 93 ] || fail "banner colour SGR '$sgr', expected 93 (yellow)"
-pass "banner in yellow"
+  # The banner's colour: the last foreground SGR before its text must be bright yellow (93).
+  local row1 sgr
+  row1=$(tm capture-pane -e -p -t t | sed -n 1p)
+  sgr=$(grep -oE $'\e\\[[0-9;]*m' <<<"${row1%%"$banner"*}" | tr -d $'\e[m' | tr ';' '\n' |
+    grep -xE '3[0-7]|9[0-7]' | tail -1)
+  [ "$sgr" = 93 ] || fail "banner colour SGR '$sgr', expected 93 (yellow)"
+  pass "banner in yellow"
 
-[ "$(pane_var pane_title)" = "$first_title" ] || fail "title '$(pane_var pane_title)'"
-pass "window title"
+  [ "$(pane_var pane_title)" = "$first_title" ] || fail "title '$(pane_var pane_title)'"
+  pass "window title"
 
-wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' 4 || fail "no sky-temperature prompt on row 3"
-# A letter and Ctrl+Z (a key, not a stop) at a number prompt are refused; the digit after them is
-# taken.
-tm send-keys -t t x C-z 1
-wait_until '[ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 || fail "typed x, Ctrl+Z and 1, row 3 wrong"
-pass "letter and Ctrl+Z refused, digit shown"
-[ "$(pane_var cursor_flag)" = 1 ] || fail "text cursor hidden during entry"
-# 0-based: row 3, the column behind the prompt and the "1".
-[ "$(pane_var cursor_x),$(pane_var cursor_y)" = "$((${#sky_prompt} + 1)),2" ] ||
-  fail "text cursor at $(pane_var cursor_x),$(pane_var cursor_y)"
-pass "text cursor behind the entry"
+  wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' 4 || fail "no sky-temperature prompt on row 3"
+  # A letter and Ctrl+Z (a key, not a stop) at a number prompt are refused; the digit after them
+  # is taken.
+  tm send-keys -t t x C-z 1
+  wait_until '[ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 || fail "typed x, Ctrl+Z and 1, row 3 wrong"
+  pass "letter and Ctrl+Z refused, digit shown"
+  [ "$(pane_var cursor_flag)" = 1 ] || fail "text cursor hidden during entry"
+  # 0-based: row 3, the column behind the prompt and the "1".
+  [ "$(pane_var cursor_x),$(pane_var cursor_y)" = "$((${#sky_prompt} + 1)),2" ] ||
+    fail "text cursor at $(pane_var cursor_x),$(pane_var cursor_y)"
+  pass "text cursor behind the entry"
 
-# A terminal smaller than 80x25 shows a notice; back at full size the screen is whole again.
-tm resize-window -t t -x 70 -y 20
-wait_until 'pane | grep -q "at least 80 columns and 25 rows"' 3 || fail "no notice when too small"
-pass "notice when too small"
-tm resize-window -t t -x 90 -y 30
-wait_until '[ "$(pane_line 1)" = "$banner" ] && [ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 ||
-  fail "screen not redrawn after resize"
-pass "screen redrawn at full size"
+  # A terminal smaller than 80x25 shows a notice; back at full size the screen is whole again.
+  tm resize-window -t t -x 70 -y 20
+  wait_until 'pane | grep -q "at least 80 columns and 25 rows"' 3 || fail "no notice when too small"
+  pass "notice when too small"
+  tm resize-window -t t -x 90 -y 30
+  wait_until '[ "$(pane_line 1)" = "$banner" ] && [ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 ||
+    fail "screen not redrawn after resize"
+  pass "screen redrawn at full size"
 
-tm send-keys -t t C-c
-expect_clean_end ctrl-c
+  tm send-keys -t t C-c
+  expect_clean_end ctrl-c
+}
 
 # --- SIGTERM and SIGHUP are close requests too, at any moment (here during the start-up wait).
-for sig in TERM HUP; do
-  start_kova "$sig"
-  signal_kova "$sig"
-  expect_clean_end "$sig"
-done
+test_close_requests() {
+  start_shell bash
+  local sig
+  for sig in TERM HUP; do
+    start_kova "$sig"
+    signal_kova "$sig"
+    expect_clean_end "$sig"
+  done
+}
 
 # --- Job control: a stop signal from outside gives the terminal back as it was and stops the job
 # by that signal; fg brings back the screen (no shell text left on it), the title the shell
 # replaced, and the keys. Meanwhile the job is sent to the background and back, or the terminal
 # is made too small (the notice after fg, SIGWINCH having gone to the shell).
-shell_line 'clear; set -m; echo "shell flags: $-"'
-wait_until 'pane | grep -qx "shell flags: .*m.*"' 3 || fail "the shell has no job control"
-stop_status() { echo $((128 + $(kill -l "$1"))); }
-# The shell's title, then fg; the run's end is recorded under the tag $1.
-fg_kova() {
-  shell_line "printf '\033]2;shell\007'; fg; echo exit-$1=\$?; stty -a > ../stty.$1"
-}
-for case in "TSTP -" "TTIN bg" "TTOU small"; do
-  read -r sig meanwhile <<<"$case"
-  start_kova "$sig-stop"
-  wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "$sig: no sky-temperature prompt"
-  screen=$(pane)
-  signal_kova "$sig"
-  expect_restored "$sig-stop" "$(stop_status "$sig")"
-  pane | grep -q 'Stopped' || fail "$sig: the shell shows no stopped job"
-  case $meanwhile in
-    bg)  # running on in the background, the terminal left to the shell
-      shell_line "bg; stty -a > ../stty.$sig-bg; echo in-bg"
-      wait_until "shows in-bg && [ -s '$work/stty.$sig-bg' ]" 3 || fail "$sig: bg did not run"
-      [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == [RSD]* ]] ||
-        fail "$sig: not running after bg"
-      [ "$(pane_var alternate_on)" = 0 ] || fail "$sig: the screen taken in the background"
-      cmp -s "$work/stty.before" "$work/stty.$sig-bg" ||
-        fail "$sig: settings changed in the background"
-      pass "$sig: running in the background, the terminal untouched"
-      ;;
-    small) tm resize-window -t t -x 70 -y 20 ;;
-  esac
-  fg_kova "$sig"
-  if [ "$meanwhile" = small ]; then
-    wait_until 'pane | grep -q "at least 80 columns and 25 rows"' 3 ||
-      fail "$sig: no notice after fg"
-    tm resize-window -t t -x 90 -y 30
-  fi
-  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$screen" ]' 3 ||
-    fail "$sig: the screen of before the stop is not back"
-  [ "$(pane_var pane_title)" = "$first_title" ] ||
-    fail "$sig: title '$(pane_var pane_title)' after fg"
-  pass "$sig: screen and title back after fg"
-  # Raw mode again: Ctrl+Z is a key, Enter ends the entry.
-  tm send-keys -t t C-z
-  answer "Sky Temperature (K)?" 10
-  wait_until '[[ "$(last_line)" == *"Earth Temperature (K)?" ]]' 3 || fail "$sig: entry not taken"
-  pass "$sig: keys taken after fg"
-  tm send-keys -t t C-c
-  expect_clean_end "$sig"
-done
+test_stop_bash() {
+  start_shell bash
+  local case sig meanwhile screen cont
+  for case in "TSTP -" "TTIN bg" "TTOU small"; do
+    read -r sig meanwhile <<<"$case"
+    start_kova "$sig-stop"
+    await_sky_prompt "$sig"
+    screen=$(pane)
+    signal_kova "$sig"
+    expect_restored "$sig-stop" "$(stop_status "$sig")"
+    pane | grep -q 'Stopped' || fail "$sig: the shell shows no stopped job"
+    case $meanwhile in
+      bg)  # running on in the background, the terminal left to the shell
+        shell_line "bg; stty -a > ../stty.$sig-bg; echo in-bg"
+        wait_until "shows in-bg && [ -s '$work/stty.$sig-bg' ]" 3 || fail "$sig: bg did not run"
+        [[ "$(kova_state)" == [RSD]* ]] || fail "$sig: not running after bg"
+        [ "$(pane_var alternate_on)" = 0 ] || fail "$sig: the screen taken in the background"
+        cmp -s "$work/stty.before" "$work/stty.$sig-bg" ||
+          fail "$sig: settings changed in the background"
+        pass "$sig: running in the background, the terminal untouched"
+        ;;
+      small) tm resize-window -t t -x 70 -y 20 ;;
+    esac
+    fg_kova "$sig"
+    if [ "$meanwhile" = small ]; then
+      wait_until 'pane | grep -q "at least 80 columns and 25 rows"' 3 ||
+        fail "$sig: no notice after fg"
+      tm resize-window -t t -x 90 -y 30
+    fi
+    expect_back_and_end "$sig" "$screen"
+  done
 
-# A SIGTERM while stopped is a close request once the job continues: in the foreground (fg) or in
-# the background (SIGCONT from outside, the shell waiting for the job's end).
-for cont in fg CONT; do
-  start_kova "TERM-$cont-stop"
-  signal_kova TSTP
-  expect_restored "TERM-$cont-stop" "$(stop_status TSTP)"
-  if [ "$cont" = fg ]; then
-    signal_kova TERM
-    fg_kova "TERM-$cont"
-  else
-    shell_line "wait -f %1; echo exit-TERM-$cont=\$?; stty -a > ../stty.TERM-$cont"
-    signal_kova TERM
-    signal_kova CONT
-  fi
-  expect_clean_end "TERM-$cont"
-done
+  # A SIGTERM while stopped is a close request once the job continues: in the foreground (fg) or
+  # in the background (SIGCONT from outside, the shell waiting for the job's end).
+  for cont in fg CONT; do
+    start_kova "TERM-$cont-stop"
+    signal_kova TSTP
+    expect_restored "TERM-$cont-stop" "$(stop_status TSTP)"
+    if [ "$cont" = fg ]; then
+      signal_kova TERM
+      fg_kova "TERM-$cont"
+    else
+      shell_line "wait -f %1; echo exit-TERM-$cont=\$?; stty -a > ../stty.TERM-$cont"
+      signal_kova TERM
+      signal_kova CONT
+    fi
+    expect_clean_end "TERM-$cont"
+  done
+}
 
 # dash, unlike bash, puts back no terminal settings of its own when a job stops or when a job
 # resumed by fg ends: the settings it finds then are the ones the program left. Two stops in one
 # run; the settings changed while the program is stopped (intr) are the ones it leaves at its
 # next stop and at its end. A key typed ahead, in one write with the line of fg, is there for
 # the program when it has the terminal again.
-shell_line "clear; PS1='$ ' dash -im"
-shell_line 'echo "shell: $0 $-"'
-wait_until 'pane | grep -qx "shell: dash .*m.*"' 3 || fail "no dash with job control"
-start_kova dash-stop1
-wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "dash: no sky-temperature prompt"
-screen=$(pane)
-stopped=dash-stop1 typed=""
-for next in "dash-stop2 ^X" "dash ^B"; do
-  read -r ended intr <<<"$next"
-  signal_kova TSTP
-  expect_restored "$stopped" "$(stop_status TSTP)"
-  tm send-keys -t t -l "stty intr $intr; stty -a > ../stty.before; fg; echo exit-$ended=\$?; \
+test_stop_dash() {
+  start_shell dash
+  start_kova dash-stop1
+  await_sky_prompt dash
+  local screen stopped=dash-stop1 typed="" next ended intr expected
+  screen=$(pane)
+  for next in "dash-stop2 ^X" "dash ^B"; do
+    read -r ended intr <<<"$next"
+    signal_kova TSTP
+    expect_restored "$stopped" "$(stop_status TSTP)"
+    tm send-keys -t t -l "stty intr $intr; stty -a > ../stty.before; fg; echo exit-$ended=\$?; \
 stty -a > ../stty.$ended"$'\r'1
-  typed+=1
-  expected=$(awk -v row="$sky_prompt$typed" 'NR == 3 {$0 = row} 1' <<<"$screen")
-  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$expected" ]' 3 ||
-    fail "$ended: the screen of before the stop, with the key typed ahead, is not back"
-  stopped=$ended
-done
-tm send-keys -t t C-c
-expect_clean_end dash
-shell_line "stty intr ^C; exit"
-shell_line 'clear; echo "shell: $0"'
-wait_until 'shows "shell: bash"' 3 || fail "not back in bash after dash"
+    typed+=1
+    expected=$(awk -v row="$sky_prompt$typed" 'NR == 3 {$0 = row} 1' <<<"$screen")
+    wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$expected" ]' 3 ||
+      fail "$ended: the screen of before the stop, with the key typed ahead, is not back"
+    stopped=$ended
+  done
+  tm send-keys -t t C-c
+  expect_clean_end dash
+}
+
+# --- Started with &, the program waits for the terminal asleep and touches nothing of it: one fg
+# brings it up as a start in the foreground would; kill %1 meanwhile ends it at once; a stop
+# meanwhile, then bg, lets it wait on.
+start_in_background() {
+  local tag=$1
+  rm -f "$work/pid"
+  shell_line "clear; stty -a > ../stty.before; sh -c 'echo \$\$ > ../pid; exec \"\$0\"' '$exe' 2>../stderr.$tag &"
+  wait_until '[ -s "$work/pid" ]' 3 || fail "$tag: no process id"
+}
+# Nanoseconds of CPU that the threads of kova-tty have run.
+cpu_ns() { cat "/proc/$(cat "$work/pid")"/task/*/schedstat | awk '{s += $1} END {print s}'; }
+# Asleep while it waits: a tenth of a second of CPU in a second at most (its sound output's mixer
+# runs meanwhile; a loop that spins takes the whole second, or on a busy machine its share of
+# it), no screen of its own, the settings as the shell gives them to its commands.
+expect_waiting() {
+  local tag=$1 before used
+  wait_until '[[ "$(kova_state)" == S* ]]' 3 || fail "$tag: not asleep while it waits: $(kova_state)"
+  before=$(cpu_ns)
+  sleep 1
+  used=$(($(cpu_ns) - before))
+  ((used < 100000000)) || fail "$tag: $((used / 1000000)) ms of CPU in a second while it waits"
+  [ "$(pane_var alternate_on)" = 0 ] || fail "$tag: the screen taken in the background"
+  shell_line "stty -a > ../stty.$tag-waiting; echo waiting-$tag"
+  wait_until "shows waiting-$tag && [ -s '$work/stty.$tag-waiting' ]" 3 ||
+    fail "$tag: the shell did not take the line"
+  cmp -s "$work/stty.before" "$work/stty.$tag-waiting" ||
+    fail "$tag: settings changed in the background"
+  pass "$tag: waits asleep ($((used / 1000000)) ms of CPU in a second), the terminal untouched"
+}
+# After fg: the start screen, the title, and keys taken, as after a start in the foreground.
+expect_started_and_end() {
+  local tag=$1
+  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane_line 1)" = "$banner" ]' 5 ||
+    fail "$tag: no start screen after fg"
+  await_sky_prompt "$tag"
+  [ "$(pane_var pane_title)" = "$first_title" ] || fail "$tag: title '$(pane_var pane_title)'"
+  pass "$tag: started by one fg"
+  tm send-keys -t t C-z
+  answer "Sky Temperature (K)?" 10
+  wait_until '[[ "$(last_line)" == *"Earth Temperature (K)?" ]]' 3 || fail "$tag: entry not taken"
+  tm send-keys -t t C-c
+  expect_clean_end "$tag"
+}
+test_background() {
+  local shell=$1 pid
+  start_shell "$shell"
+
+  start_in_background bg-fg
+  expect_waiting bg-fg
+  fg_kova bg-fg
+  expect_started_and_end bg-fg
+
+  start_in_background bg-kill
+  expect_waiting bg-kill
+  pid=$(cat "$work/pid")
+  shell_line "kill %1; wait $pid; echo exit-bg-kill=\$?; stty -a > ../stty.bg-kill"
+  wait_until "! kill -0 $pid 2>/dev/null" 1 || fail "bg-kill: still there a second after kill %1"
+  expect_clean_end bg-kill
+
+  start_in_background bg-stop
+  expect_waiting bg-stop
+  signal_kova TSTP
+  wait_until '[[ "$(kova_state)" == T* ]]' 3 || fail "bg-stop: not stopped by SIGTSTP"
+  shell_line "bg"
+  expect_waiting bg-stop-bg
+  fg_kova bg-stop
+  expect_started_and_end bg-stop
+}
+
+# --- SIGSTOP cannot be caught, but the continue after it can: in the foreground the program
+# takes the terminal back from the shell's settings and text, in the background it gives the
+# screen back and waits; a line typed at the shell meanwhile is the shell's.
+test_sigstop() {
+  local shell=$1 screen pid
+  start_shell "$shell"
+
+  start_kova stop-fg-stop
+  await_sky_prompt stop-fg
+  screen=$(pane)
+  signal_kova STOP
+  wait_until "shows_in_line 'exit-stop-fg-stop=$(stop_status STOP)'" 3 || fail "stop-fg: not stopped"
+  fg_kova stop-fg
+  expect_back_and_end stop-fg "$screen"
+
+  start_kova stop-cont-stop
+  await_sky_prompt stop-cont
+  screen=$(pane)
+  pid=$(cat "$work/pid")
+  signal_kova STOP
+  wait_until "shows_in_line 'exit-stop-cont-stop=$(stop_status STOP)'" 3 ||
+    fail "stop-cont: not stopped"
+  signal_kova CONT
+  wait_until '[ "$(pane_var alternate_on)" = 0 ] && [ "$(pane_var cursor_flag)" = 1 ]' 3 ||
+    fail "stop-cont: the screen not given back in the background"
+  shell_line "stty -a > ../stty.stop-cont-bg; echo at-the-shell"
+  wait_until "shows at-the-shell && [ -s '$work/stty.stop-cont-bg' ]" 3 ||
+    fail "stop-cont: the shell did not take the line"
+  cmp -s "$work/stty.before" "$work/stty.stop-cont-bg" ||
+    fail "stop-cont: not the shell's settings in the background"
+  kill -0 "$pid" 2>/dev/null && [[ "$(kova_state)" == [RSD]* ]] ||
+    fail "stop-cont: not running on in the background after the line at the shell"
+  pass "stop-cont: the terminal given back in the background, the shell's line its own"
+  fg_kova stop-cont
+  expect_back_and_end stop-cont "$screen"
+}
 
 # --- A table whose first line has no end, 3 GB or a terabyte (sparse files: nothing on the disk).
 # The program keeps only the line's first columns: the 3 GB line ends in its own error, and its
 # memory stays small all the while. Ctrl+C and SIGTERM during the read of the terabyte end it at
 # once, long before the line would be whole.
-truncate -s 3G "$work/line-3G.txt"
-truncate -s 1T "$work/line-1T.txt"
-# Bytes the program has read, and its peak memory in kB.
-read_bytes() { awk '/^rchar:/ {print $2}' "/proc/$(cat "$work/pid")/io" 2>/dev/null; }
-peak_memory() { awk '/^VmHWM:/ {print $2}' "/proc/$(cat "$work/pid")/status" 2>/dev/null; }
-start_kova long-line
-open_table "$work/line-3G.txt"
-wait_until 'shows "Error 62 at line 273"' 60 || fail "long-line: no error for a table of one line"
-[ "$(read_bytes)" -gt 3000000000 ] || fail "long-line: the error came before the line was read"
-[ "$(peak_memory)" -lt 100000 ] || fail "long-line: $(peak_memory) kB at the peak"
-pass "a line of 3 GB: its own error at line 273, $(peak_memory) kB at the peak"
-tm send-keys -t t C-c
-expect_clean_end long-line
-for stop in ctrl-c TERM; do
-  start_kova "long-read-$stop"
-  open_table "$work/line-1T.txt"
-  # 2 GB take a fraction of a second alone, and many seconds on a machine busy building.
-  wait_until '[ "$(read_bytes)" -gt 2000000000 ]' 60 ||
-    fail "long-read-$stop: the long line is not being read"
-  [ "$(peak_memory)" -lt 100000 ] || fail "long-read-$stop: $(peak_memory) kB at the peak"
-  if [ "$stop" = ctrl-c ]; then tm send-keys -t t C-c; else signal_kova TERM; fi
-  expect_clean_end "long-read-$stop" 2
-done
+test_long_lines() {
+  start_shell bash
+  truncate -s 3G "$work/line-3G.txt"
+  truncate -s 1T "$work/line-1T.txt"
+  # Bytes the program has read, and its peak memory in kB.
+  read_bytes() { awk '/^rchar:/ {print $2}' "/proc/$(cat "$work/pid")/io" 2>/dev/null; }
+  peak_memory() { awk '/^VmHWM:/ {print $2}' "/proc/$(cat "$work/pid")/status" 2>/dev/null; }
+  start_kova long-line
+  open_table "$work/line-3G.txt"
+  wait_until 'shows "Error 62 at line 273"' 60 || fail "long-line: no error for a table of one line"
+  [ "$(read_bytes)" -gt 3000000000 ] || fail "long-line: the error came before the line was read"
+  [ "$(peak_memory)" -lt 100000 ] || fail "long-line: $(peak_memory) kB at the peak"
+  pass "a line of 3 GB: its own error at line 273, $(peak_memory) kB at the peak"
+  tm send-keys -t t C-c
+  expect_clean_end long-line
+  local stop
+  for stop in ctrl-c TERM; do
+    start_kova "long-read-$stop"
+    open_table "$work/line-1T.txt"
+    # 2 GB take a fraction of a second alone, and many seconds on a machine busy building.
+    wait_until '[ "$(read_bytes)" -gt 2000000000 ]' 60 ||
+      fail "long-read-$stop: the long line is not being read"
+    [ "$(peak_memory)" -lt 100000 ] || fail "long-read-$stop: $(peak_memory) kB at the peak"
+    if [ "$stop" = ctrl-c ]; then tm send-keys -t t C-c; else signal_kova TERM; fi
+    expect_clean_end "long-read-$stop" 2
+  done
+}
 
-# --- Names typed beyond ASCII: the UTF-8 names on disk, the bytes as typed in the file.
-start_kova names
-open_table "tablé.txt"
-save_as "résumé"
-expect_clean_end names 10
-[ -f "$work/bin/résumé.txt" ] || fail "no résumé.txt: $(ls "$work/bin" | grep -v FFstep)"
-[ "$(sed -n 2p "$work/bin/résumé.txt" | tr -d '\r' | iconv -f CP437 -t UTF-8)" = \
-  "This output file name  : résumé.txt" ] || fail "the file does not name itself as typed"
-pass "tablé.txt opened, résumé saved as résumé.txt"
+test_files() {
+  start_shell bash
+  # Names typed beyond ASCII: the UTF-8 names on disk, the bytes as typed in the file.
+  start_kova names
+  open_table "tablé.txt"
+  save_as "résumé"
+  expect_clean_end names 10
+  [ -f "$work/bin/résumé.txt" ] || fail "no résumé.txt: $(ls "$work/bin" | grep -v FFstep)"
+  [ "$(sed -n 2p "$work/bin/résumé.txt" | tr -d '\r' | iconv -f CP437 -t UTF-8)" = \
+    "This output file name  : résumé.txt" ] || fail "the file does not name itself as typed"
+  pass "tablé.txt opened, résumé saved as résumé.txt"
 
-# --- A FIFO as the table would wait for ever: device unavailable at once, then the end.
-mkfifo "$work/fifo.txt"
-start_kova fifo
-open_table "$work/fifo.txt"
-wait_until "shows 'Error 68 at line 270'" 3 || fail "a FIFO as the table is not error 68"
-tm send-keys -t t Space
-expect_clean_end fifo
+  # A FIFO as the table would wait for ever: device unavailable at once, then the end.
+  mkfifo "$work/fifo.txt"
+  start_kova fifo
+  open_table "$work/fifo.txt"
+  wait_until "shows 'Error 68 at line 270'" 3 || fail "a FIFO as the table is not error 68"
+  tm send-keys -t t Space
+  expect_clean_end fifo
 
-# --- A file-size limit of 0: the first write of the results file fails with error 75 at its
-# line, instead of the signal ending the program.
-start_kova size-limit "ulimit -f 0"
-open_table "tablé.txt"
-save_as "limited"
-wait_until "shows 'Error 75 at line 869'" 5 || fail "a refused write is not error 75 at line 869"
-tm send-keys -t t Space
-expect_clean_end size-limit
+  # A file-size limit of 0: the first write of the results file fails with error 75 at its
+  # line, instead of the signal ending the program.
+  start_kova size-limit "ulimit -f 0"
+  open_table "tablé.txt"
+  save_as "limited"
+  wait_until "shows 'Error 75 at line 869'" 5 || fail "a refused write is not error 75 at line 869"
+  tm send-keys -t t Space
+  expect_clean_end size-limit
+}
 
-echo "tmux test: all checks passed"
+# --- Out of memory: the program's own message and exit code 1, never an abort; the terminal as
+# it was; a results file being written keeps what was written.
+test_out_of_memory() {
+  [ -f "$fail_alloc" ] || fail "no allocation-failing library given"
+  start_shell bash
+  local oom="the program ran out of memory and stopped"
+  expect_said() {
+    [ "$(cat "$work/stderr.$1")" = "kova-tty: $2" ] ||
+      fail "$1: on stderr '$(cat "$work/stderr.$1")', not 'kova-tty: $2'"
+    pass "$1: said '$2'"
+  }
+  preload="export LD_PRELOAD=$fail_alloc KOVA_FAIL_FROM"
+
+  # Every allocation fails from the table's opening: in every thread, or in the terminal loop's
+  # alone (the main thread), whose failure must end the program as well.
+  local threads
+  for threads in all main; do
+    start_kova "oom-$threads" "$preload=tablé.txt KOVA_FAIL_THREADS=$threads"
+    open_table "tablé.txt"
+    expect_restored "oom-$threads" 1
+    expect_said "oom-$threads" "$oom"
+  done
+
+  # The program's thread runs out of memory while it writes a results file (some allocations
+  # after its opening still succeed): the file keeps what was written, a beginning of the file
+  # that a run with memory writes, but for its name and the date and time.
+  start_kova complete
+  open_table "tablé.txt"
+  save_as "complete"
+  expect_clean_end complete 10
+  start_kova oom-file "$preload=partial.txt KOVA_FAIL_THREADS=others KOVA_FAIL_SPARE=12"
+  open_table "tablé.txt"
+  save_as "partial"
+  expect_restored oom-file 1 10
+  expect_said oom-file "$oom"
+  # Lines 2, 3 and 4 name the file, the date and the time.
+  normal() { tr -d '\r' <"$1" | sed '2,4d'; }
+  local written complete
+  written=$(normal "$work/bin/partial.txt")
+  complete=$(normal "$work/bin/complete.txt")
+  [ -n "$written" ] || fail "oom-file: nothing written before memory ran out"
+  [ "$written" != "$complete" ] && [ "${complete#"$written"}" != "$complete" ] ||
+    fail "oom-file: not a beginning of the complete file: $(cat "$work/bin/partial.txt")"
+  pass "oom-file: $(wc -l <"$work/bin/partial.txt") lines of $(wc -l <"$work/bin/complete.txt") kept"
+
+  # A thread that cannot be started (EAGAIN): the same plain message, the terminal restored.
+  start_kova oom-thread "$preload=$work/bin KOVA_FAIL_WHAT=thread-starts" at-once
+  expect_restored oom-thread 1
+  expect_said oom-thread "$oom"
+}
+
+case $concern in
+  start_keys | close_requests | stop_bash | stop_dash | long_lines | files | out_of_memory)
+    "test_$concern" ;;
+  background_bash | background_dash) test_background "${concern#background_}" ;;
+  sigstop_bash | sigstop_dash) test_sigstop "${concern#sigstop_}" ;;
+  *) echo "unknown concern '$concern'"; exit 2 ;;
+esac
+echo "tmux test $concern: all checks passed"
