@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds KOVA and starts it in its window.
+# Installs what is missing, builds KOVA, the window and the terminal version, and starts it in
+# its window.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target kova
+# The window asked for every time: a terminal-only build before keeps it off in the cache. The
+# terminal version too, which the window names when it finds no display.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_WINDOW=ON >/dev/null
+cmake --build build -j"$(nproc)" --target kova kova-tty
 
 # A sound server or a sound card that OpenAL Soft can play on.
 sound_device() {

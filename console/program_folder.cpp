@@ -5,10 +5,21 @@
 
 namespace kova::console {
 
-bool enter_program_folder(std::string& error) {
+std::string program_folder(std::string& error) {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) std::filesystem::current_path(exe.parent_path(), ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  return exe.parent_path().string();
+}
+
+bool enter_program_folder(std::string& error) {
+  const std::string folder = program_folder(error);
+  if (folder.empty()) return false;
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);
   if (ec) error = ec.message();
   return !ec;
 }

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <thread>
 
+#include "console/program_folder.hpp"
 #include "console/stop_guard.hpp"
 #include "console/unexpected_end.hpp"
 #include "console/window/frame.hpp"
@@ -216,6 +218,14 @@ bool set_up_texture(Session& s) {
   return glGetError() == GL_NO_ERROR;
 }
 
+// The terminal version is built beside this program.
+void point_to_terminal_version() {
+  std::string ignored;
+  const std::string folder = program_folder(ignored);
+  std::fprintf(stderr, "kova: the terminal version needs no display: %s%skova-tty\n",
+               folder.c_str(), folder.empty() ? "" : "/");
+}
+
 void run_program(Session& s, const Program& program) {
   int own_code = 0;
   UnexpectedEnd failure;
@@ -244,6 +254,7 @@ bool open_display(int& argc, char** argv) {
   std::string error;
   if (!g_x_server.connect(argc, argv, error)) {
     std::fprintf(stderr, "kova: %s\n", error.c_str());
+    point_to_terminal_version();
     return false;
   }
   glutInit(&argc, argv);
@@ -251,6 +262,7 @@ bool open_display(int& argc, char** argv) {
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
   if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
     std::fprintf(stderr, "kova: the display offers no RGBA double-buffered mode with depth\n");
+    point_to_terminal_version();
     return false;
   }
   return true;

@@ -53,6 +53,11 @@ bool XServer::use_current_window() {
   window_ = glXGetCurrentDrawable();
   if (window_ == None) return false;
   XSelectInput(display_, window_, KeyPressMask);
+  // freeglut sets no class; window managers and task bars name and group windows by it.
+  char name[] = "kova";
+  char class_name[] = "Kova";
+  XClassHint hint{name, class_name};
+  XSetClassHint(display_, window_, &hint);
   XFlush(display_);
   return true;
 }

@@ -1,5 +1,5 @@
 // What the window asks of the X server itself, beside freeglut: a check of the display before
-// anything else opens, the window's key presses and its title.
+// anything else opens, the window's key presses, its title and its class.
 #pragma once
 
 #include <string>
@@ -31,8 +31,8 @@ class XServer {
   // before freeglut connects: a server resets when its last client leaves, refusing connections
   // meanwhile.
   bool connect(int argc, char** argv, std::string& error);
-  // Takes the window of the current GLX drawable as the program's: listens to its key presses.
-  // False when there is none.
+  // Takes the window of the current GLX drawable as the program's: listens to its key presses
+  // and gives it its class (kova, Kova). False when there is none.
   bool use_current_window();
   // The presses that arrived since the last call, oldest first. Never waits.
   std::vector<KeyEvent> take();

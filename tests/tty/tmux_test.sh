@@ -184,8 +184,23 @@ expect_back_and_end() {
   expect_clean_end "$tag"
 }
 
+# The command line, before anything starts: --help says how, anything else is refused.
+expect_command_line() {
+  local name=$1 out code
+  out=$("$exe" --help 2>&1)
+  code=$?
+  [ "$code" = 0 ] && [ "$(head -1 <<<"$out")" = "Usage: $name [--help]" ] &&
+    grep -qxF "  $work/bin" <<<"$out" || fail "--help: exit $code, $out"
+  out=$("$exe" --bogus 2>&1 </dev/null)
+  code=$?
+  [ "$code" = 2 ] && [ "$out" = "$name: unknown argument '--bogus' ($name --help shows the usage)" ] ||
+    fail "--bogus: exit $code, $out"
+  pass "--help and --bogus"
+}
+
 # --- Start screen, entry, resize, Ctrl+C.
 test_start_keys() {
+  expect_command_line kova-tty
   start_shell bash
   start_kova ctrl-c
   pass "alternate screen entered"

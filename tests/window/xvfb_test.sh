@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real kova in a window under Xvfb: its title and working folder, the banner in yellow, the
 # sky prompt in light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
-# Ctrl+Enter, é) with what they show; the title naming a table typed with é; Ctrl+Break at a
-# prompt and at the end prompt, the close button and SIGINT each ending it with exit code 0. Also
-# the start-up failures: no sound device (111), no display and a display without OpenGL (1, with
-# a message of the program's own). With an allocation-failing library, the program thread
-# running out of memory: the program's own message and exit code 1.
+# Ctrl+Enter, é) with what they show; the title naming a table typed with é, and the window's
+# class; Ctrl+Break at a prompt and at the end prompt, the close button and SIGINT each ending it
+# with exit code 0. Also the start-up failures: no sound device (111), no display and a display
+# without OpenGL (1, with a message of the program's own). With an allocation-failing library,
+# the program thread running out of memory: the program's own message and exit code 1.
 #   xvfb_test.sh KOVA HELPER [FAIL_ALLOC]
 set -uo pipefail
 
@@ -123,12 +123,23 @@ open_table() {
   xdotool key Return
 }
 
-# Without a display: exit code 1 and the program's own message, and the sound device, which is
-# never opened, leaves no complaint of its sound library.
+# The command line, before anything opens: --help says how, anything else is refused.
+out=$("$kova" --help 2>&1)
+[ $? = 0 ] && [ "$(head -1 <<<"$out")" = "Usage: kova [-display NAME] [--help]" ] ||
+  fail "--help: $out"
+out=$("$kova" -display 2>&1)
+[ $? = 2 ] && [ "$out" = "kova: -display needs a value (kova --help shows the usage)" ] ||
+  fail "-display without a value: $out"
+
+# Without a display: exit code 1 and the program's own message, which names the terminal version
+# beside the program, and the sound device, which is never opened, leaves no complaint of its
+# sound library.
+tty_line="kova: the terminal version needs no display: $(dirname "$kova")/kova-tty"
 message=$(cd "$work" && env -u DISPLAY ALSOFT_DRIVERS=null timeout 10 "$kova" 2>&1)
 code=$?
 [ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"
-[ "$message" = "kova: no X display (DISPLAY is not set)" ] || fail "without a display: $message"
+[ "$message" = "kova: no X display (DISPLAY is not set)
+$tty_line" ] || fail "without a display: $message"
 
 export DISPLAY
 start_xvfb || fail "Xvfb did not start"
@@ -235,6 +246,9 @@ expected() { printf '%s = "KOVA v3.06         FFTab: %s/t%sst.txt"\n' "$1" "$wor
   expected '_NET_WM_ICON_NAME(UTF8_STRING)' '\303\251'
   expected 'WM_NAME(STRING)' '\351'; expected 'WM_ICON_NAME(STRING)' '\351')" ] ||
   fail "the window's names: $(names)"
+# Its class, by which window managers and task bars name and group it.
+class=$(xprop -id "$wid" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "kova", "Kova"' ] || fail "the window's class: $class"
 xdotool key ctrl+Break
 wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break (title run)"
 
@@ -273,7 +287,7 @@ start_xvfb -extension GLX || fail "the second Xvfb did not start"
 message=$(timeout 10 "$kova" 2>&1)
 code=$?
 [ "$code" = 1 ] || fail "without OpenGL the exit code is $code, not 1"
-[ "$message" = "kova: the X display $DISPLAY offers no OpenGL (GLX)" ] ||
-  fail "without OpenGL: $message"
+[ "$message" = "kova: the X display $DISPLAY offers no OpenGL (GLX)
+$tty_line" ] || fail "without OpenGL: $message"
 
 echo "window test passed"

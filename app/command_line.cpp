@@ -1,0 +1,59 @@
+#include "app/command_line.hpp"
+
+namespace kova::app {
+
+CommandLine read_command_line(std::span<char* const> args,
+                              std::span<const CommandLineOption> known) {
+  CommandLine line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      line.start = CommandLine::Start::kUsage;
+      continue;
+    }
+    bool found = false;
+    for (const CommandLineOption& option : known) {
+      if (arg != option.name) continue;
+      found = true;
+      if (option.takes_value && ++i == args.size()) {
+        return {CommandLine::Start::kRefused, std::string(arg) + " needs a value"};
+      }
+    }
+    if (!found)
+      return {CommandLine::Start::kRefused, "unknown argument '" + std::string(arg) + "'"};
+  }
+  return line;
+}
+
+std::string usage_text(bool window, const std::string& folder) {
+  const std::string name = window ? "kova" : "kova-tty";
+  std::string text =
+      window ? "Usage: kova [-display NAME] [--help]\n" : "Usage: kova-tty [--help]\n";
+  text +=
+      "KOVA computes the figure of merit G/T of a receiving antenna as a function of\n"
+      "its tilt angle alpha (0 to 90 degrees) from the antenna's 3-D far-field gain\n"
+      "table (EZNEC's 1-degree \"FF Table\"). It shows the results on an 80x25 text\n";
+  text += window ? "screen in a window of its own, driven by the keyboard alone.\n"
+                 : "screen in a UTF-8 terminal of at least 80x25, driven by the keyboard alone.\n";
+  text +=
+      "\n"
+      "It works in its own folder, where the 91 rotation files are:\n"
+      "  " +
+      (folder.empty() ? std::string("(the folder that holds it)") : folder) +
+      "\n"
+      "Results files are written there, and a far-field table is found there or by\n"
+      "its full path.\n"
+      "\n"
+      "Without a sound device it ends at once with exit code 111;\n"
+      "  ALSOFT_DRIVERS=null " +
+      name + "\nruns it without the beep.\n";
+  if (window) {
+    text +=
+        "Without an X display, the terminal version runs: kova-tty in the same folder.\n"
+        "freeglut's X options are taken too: -geometry WxH+X+Y, -iconic, -direct,\n"
+        "-indirect, -sync, -gldebug.\n";
+  }
+  return text;
+}
+
+}  // namespace kova::app

@@ -1,0 +1,36 @@
+// The programs' command lines: --help and, for the window, the X options that freeglut reads;
+// anything else is refused before the program starts.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kova::app {
+
+struct CommandLineOption {
+  std::string_view name;
+  bool takes_value = false;
+};
+
+// The X options that freeglut's glutInit reads from the window's command line.
+inline constexpr CommandLineOption kXOptions[] = {
+    {"-display", true}, {"-geometry", true}, {"-iconic"},  {"-direct"},
+    {"-indirect"},      {"-sync"},           {"-gldebug"},
+};
+
+struct CommandLine {
+  enum class Start { kRun, kUsage, kRefused };
+  Start start = Start::kRun;
+  std::string error;  // kRefused: what is wrong, as "unknown argument '--bogus'"
+};
+
+// The arguments after the program's name; `known` are the options taken beside --help (-h).
+CommandLine read_command_line(std::span<char* const> args,
+                              std::span<const CommandLineOption> known = {});
+
+// What --help says: what the program is, the folder it works in (`folder`) and how to run it
+// without a sound device. `window`: the text of the window's program, else the terminal's.
+std::string usage_text(bool window, const std::string& folder);
+
+}  // namespace kova::app
