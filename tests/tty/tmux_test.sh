@@ -12,8 +12,8 @@
 #                    kill %1 meanwhile; a stop meanwhile, then bg and fg
 #   sigstop_SHELL    SIGSTOP, which cannot be caught, then fg; or then SIGCONT from outside, a
 #                    line typed at the shell, and fg
-#   long_lines       a table of one 3 GB line read in little memory; Ctrl+C and SIGTERM during
-#                    the read of a terabyte
+#   long_line        a table of one 3 GB line read in little memory
+#   long_reads       Ctrl+C and SIGTERM during the read of a line of a terabyte
 #   files            names typed beyond ASCII, a FIFO as the table, a results file under a
 #                    file-size limit of 0
 #   out_of_memory    every allocation failing from a chosen moment (an allocation-failing
@@ -446,13 +446,12 @@ test_sigstop() {
 # The program keeps only the line's first columns: the 3 GB line ends in its own error, and its
 # memory stays small all the while. Ctrl+C and SIGTERM during the read of the terabyte end it at
 # once, long before the line would be whole.
-test_long_lines() {
+# Bytes the program has read, and its peak memory in kB.
+read_bytes() { awk '/^rchar:/ {print $2}' "/proc/$(cat "$work/pid")/io" 2>/dev/null; }
+peak_memory() { awk '/^VmHWM:/ {print $2}' "/proc/$(cat "$work/pid")/status" 2>/dev/null; }
+test_long_line() {
   start_shell bash
   truncate -s 3G "$work/line-3G.txt"
-  truncate -s 1T "$work/line-1T.txt"
-  # Bytes the program has read, and its peak memory in kB.
-  read_bytes() { awk '/^rchar:/ {print $2}' "/proc/$(cat "$work/pid")/io" 2>/dev/null; }
-  peak_memory() { awk '/^VmHWM:/ {print $2}' "/proc/$(cat "$work/pid")/status" 2>/dev/null; }
   start_kova long-line
   open_table "$work/line-3G.txt"
   wait_until 'shows "Error 62 at line 273"' 60 || fail "long-line: no error for a table of one line"
@@ -461,6 +460,10 @@ test_long_lines() {
   pass "a line of 3 GB: its own error at line 273, $(peak_memory) kB at the peak"
   tm send-keys -t t C-c
   expect_clean_end long-line
+}
+test_long_reads() {
+  start_shell bash
+  truncate -s 1T "$work/line-1T.txt"
   local stop
   for stop in ctrl-c TERM; do
     start_kova "long-read-$stop"
@@ -556,7 +559,8 @@ test_out_of_memory() {
 }
 
 case $concern in
-  start_keys | close_requests | stop_bash | stop_dash | long_lines | files | out_of_memory)
+  start_keys | close_requests | stop_bash | stop_dash | long_line | long_reads | files | \
+    out_of_memory)
     "test_$concern" ;;
   background_bash | background_dash) test_background "${concern#background_}" ;;
   sigstop_bash | sigstop_dash) test_sigstop "${concern#sigstop_}" ;;

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# The real kova in a window under Xvfb: its title and working folder, the banner in yellow, the
-# sky prompt in light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
-# Ctrl+Enter, é) with what they show; the title naming a table typed with é, and the window's
-# class; Ctrl+Break at a prompt and at the end prompt, the close button and SIGINT each ending it
-# with exit code 0. Also the start-up failures: no sound device (111), no display and a display
-# without OpenGL (1, with a message of the program's own). With an allocation-failing library,
-# the program thread running out of memory: the program's own message and exit code 1.
-#   xvfb_test.sh KOVA HELPER [FAIL_ALLOC]
+# The real kova in a window under Xvfb, one concern per call, each with an X server of its own:
+#   start_failures  the command line (--help, an option without its value), no display and a
+#                   display without OpenGL (1, with a message of the program's own that names
+#                   the terminal version), no sound device (111)
+#   keys            its title, working folder and size, the banner in yellow, the sky prompt in
+#                   light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
+#                   Ctrl+Enter, é) with what they show; Ctrl+Break at a prompt ending it with 0
+#   ends            Ctrl+Break at the end prompt; the title naming a table typed with é, and the
+#                   window's class; the close button and SIGINT, each ending it with 0
+#   out_of_memory   the program thread running out of memory (an allocation-failing library):
+#                   the program's own message and exit code 1
+#   xvfb_test.sh KOVA HELPER CONCERN [FAIL_ALLOC]
 set -uo pipefail
 
 kova=$(readlink -f "$1")
 helper=$(readlink -f "$2")
-fail_alloc=${3:+$(readlink -f "$3")}
+concern=$3
+fail_alloc=${4:+$(readlink -f "$4")}
 for tool in Xvfb xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh)"; exit 1; }
 done
@@ -25,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL: $concern: $*"
   [ -s "$work/kova.log" ] && sed 's/^/  kova: /' "$work/kova.log"
   exit 1
 }
@@ -123,156 +128,180 @@ open_table() {
   xdotool key Return
 }
 
-# The command line, before anything opens: --help says how, anything else is refused.
-out=$("$kova" --help 2>&1)
-[ $? = 0 ] && [ "$(head -1 <<<"$out")" = "Usage: kova [-display NAME] [--help]" ] ||
-  fail "--help: $out"
-out=$("$kova" -display 2>&1)
-[ $? = 2 ] && [ "$out" = "kova: -display needs a value (kova --help shows the usage)" ] ||
-  fail "-display without a value: $out"
+# An X server of its own, with OpenAL Soft's null output standing in for a sound device, and é
+# on a key of its own, as on a keyboard that has it.
+start_display() {
+  export DISPLAY
+  start_xvfb || fail "Xvfb did not start"
+  export ALSOFT_DRIVERS=null
+  "$helper" bind eacute || fail "cannot give é a key"
+}
 
-# Without a display: exit code 1 and the program's own message, which names the terminal version
-# beside the program, and the sound device, which is never opened, leaves no complaint of its
-# sound library.
-tty_line="kova: the terminal version needs no display: $(dirname "$kova")/kova-tty"
-message=$(cd "$work" && env -u DISPLAY ALSOFT_DRIVERS=null timeout 10 "$kova" 2>&1)
-code=$?
-[ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"
-[ "$message" = "kova: no X display (DISPLAY is not set)
-$tty_line" ] || fail "without a display: $message"
+test_start_failures() {
+  # The command line, before anything opens: --help says how, anything else is refused.
+  out=$("$kova" --help 2>&1)
+  [ $? = 0 ] && [ "$(head -1 <<<"$out")" = "Usage: kova [-display NAME] [--help]" ] ||
+    fail "--help: $out"
+  out=$("$kova" -display 2>&1)
+  [ $? = 2 ] && [ "$out" = "kova: -display needs a value (kova --help shows the usage)" ] ||
+    fail "-display without a value: $out"
 
-export DISPLAY
-start_xvfb || fail "Xvfb did not start"
+  # Without a display: exit code 1 and the program's own message, which names the terminal version
+  # beside the program, and the sound device, which is never opened, leaves no complaint of its
+  # sound library.
+  tty_line="kova: the terminal version needs no display: $(dirname "$kova")/kova-tty"
+  message=$(cd "$work" && env -u DISPLAY ALSOFT_DRIVERS=null timeout 10 "$kova" 2>&1)
+  code=$?
+  [ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"
+  [ "$message" = "kova: no X display (DISPLAY is not set)"$'\n'"$tty_line" ] ||
+    fail "without a display: $message"
 
-# No sound device: OpenAL Soft offers none when only an unknown backend is allowed.
-code=$(cd "$work" && ALSOFT_DRIVERS=no-such-backend timeout 10 "$kova" 2>"$work/kova.log"; echo $?)
-[ "$code" = 111 ] || fail "without a sound device the exit code is $code, not 111"
+  export DISPLAY
+  start_xvfb || fail "Xvfb did not start"
 
-# From here on OpenAL Soft's null output stands in for a sound device.
-export ALSOFT_DRIVERS=null
-# é on a key of its own, as on a keyboard that has it.
-"$helper" bind eacute || fail "cannot give é a key"
+  # No sound device: OpenAL Soft offers none when only an unknown backend is allowed.
+  code=$(cd "$work" && ALSOFT_DRIVERS=no-such-backend timeout 10 "$kova" 2>"$work/kova.log"; echo $?)
+  [ "$code" = 111 ] || fail "without a sound device the exit code is $code, not 111"
 
-# --- The start screen, keys at the three prompts of the opening dialogue, Ctrl+Break at one.
-# Started from another folder, the program moves to its own.
-start_kova
-title=$(xdotool getwindowname "$wid")
-[ "$title" = "KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes" ] ||
-  fail "window title: $title"
-[ "$(readlink "/proc/$kova_pid/cwd")" = "$(dirname "$kova")" ] ||
-  fail "working folder $(readlink "/proc/$kova_pid/cwd"), not $(dirname "$kova")"
-geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = 640x400 ] || fail "window of $geometry pixels"
+  # A display without OpenGL (GLX) ends the program with exit code 1 and the program's message.
+  start_xvfb -extension GLX || fail "the second Xvfb did not start"
+  message=$(timeout 10 "$kova" 2>&1)
+  code=$?
+  [ "$code" = 1 ] || fail "without OpenGL the exit code is $code, not 1"
+  [ "$message" = "kova: the X display $DISPLAY offers no OpenGL (GLX)"$'\n'"$tty_line" ] ||
+    fail "without OpenGL: $message"
+}
 
-# The banner " KOVA_V3-06" in yellow on row 1: columns 2 to 11, all its pixels yellow.
-await_colour FFFF55 81x16+8+0 || fail "no yellow banner on row 1"
-yellow=$(count FFFF55 81x16+8+0)
-[ "$yellow" -ge 100 ] || fail "only $yellow yellow pixels in the banner"
-[ "$(nonblack 81x16+8+0)" = "$yellow" ] || fail "pixels of other colours in the banner"
-[ "$(nonblack 8x16+0+0)" = 0 ] || fail "the banner's leading blank is not blank"
+test_keys() {
+  start_display
 
-# The sky prompt " Enter   Sky Temperature (K)? " in light grey on row 3 (columns 2 to 29).
-await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3"
-grey=$(count AAAAAA 232x16+8+32)
-[ "$grey" -ge 150 ] || fail "only $grey light grey pixels in the sky prompt"
-[ "$(nonblack 232x16+8+32)" = "$grey" ] || fail "pixels of other colours in the sky prompt"
+  # The start screen, keys at the three prompts of the opening dialogue, Ctrl+Break at one.
+  # Started from another folder, the program moves to its own.
+  start_kova
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" = "KOVA v3.06: G/T computed with pattern rotation and 91 external matrixes" ] ||
+    fail "window title: $title"
+  [ "$(readlink "/proc/$kova_pid/cwd")" = "$(dirname "$kova")" ] ||
+    fail "working folder $(readlink "/proc/$kova_pid/cwd"), not $(dirname "$kova")"
+  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+  [ "$geometry" = 640x400 ] || fail "window of $geometry pixels"
 
-# A typed digit appears in column 31 behind "? " (pixel rows above the text cursor's line).
-xdotool type --delay 50 7
-await_colour AAAAAA 8x14+240+32 || fail "the typed 7 does not show in column 31"
+  # The banner " KOVA_V3-06" in yellow on row 1: columns 2 to 11, all its pixels yellow.
+  await_colour FFFF55 81x16+8+0 || fail "no yellow banner on row 1"
+  yellow=$(count FFFF55 81x16+8+0)
+  [ "$yellow" -ge 100 ] || fail "only $yellow yellow pixels in the banner"
+  [ "$(nonblack 81x16+8+0)" = "$yellow" ] || fail "pixels of other colours in the banner"
+  [ "$(nonblack 8x16+0+0)" = 0 ] || fail "the banner's leading blank is not blank"
 
-# Ctrl+H takes the 5 back and Ctrl+Enter does not end the entry: the 1 typed last follows the 7.
-# Keys arrive in the order typed, so once the 1 shows the others have been handled.
-xdotool type 5
-xdotool key ctrl+h ctrl+Return
-xdotool type 1
-await_cell 3 32 "$(ord 1)" || fail "typed 7 5 Ctrl+H Ctrl+Enter 1: no 1 in column 32 of row 3"
-[ "$(nonblack "$(cell 3 31)")" -gt 0 ] || fail "the 7 in column 31 has gone"
-[ "$(nonblack 8x14+256+32)" = 0 ] || fail "something in column 33 behind the 1"
+  # The sky prompt " Enter   Sky Temperature (K)? " in light grey on row 3 (columns 2 to 29).
+  await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3"
+  grey=$(count AAAAAA 232x16+8+32)
+  [ "$grey" -ge 150 ] || fail "only $grey light grey pixels in the sky prompt"
+  [ "$(nonblack 232x16+8+32)" = "$grey" ] || fail "pixels of other colours in the sky prompt"
 
-# Ctrl+M ends the entry as Enter does: the earth prompt follows on row 4.
-xdotool key ctrl+m
-await_colour AAAAAA 240x16+0+48 || fail "Ctrl+M did not end the sky entry"
-xdotool type 290
-xdotool key Return
+  # A typed digit appears in column 31 behind "? " (pixel rows above the text cursor's line).
+  xdotool type --delay 50 7
+  await_colour AAAAAA 8x14+240+32 || fail "the typed 7 does not show in column 31"
 
-# The table-name prompt on row 6, the entry from column 39. Ctrl+I feeds blanks behind "ab" up to
-# the next multiple of 8 (6 blanks, columns 41 to 46); Ctrl+3 and Ctrl+Enter add nothing; é goes
-# in as code 130 of the code page and shows its glyph in column 47; x follows in column 48.
-await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6"
-xdotool type ab
-xdotool key ctrl+i ctrl+3 ctrl+Return
-xdotool type éx
-await_cell 6 48 "$(ord x)" ||
-  fail "typed a b Ctrl+I Ctrl+3 Ctrl+Enter é x: no x in column 48 of row 6"
-cell_is 6 39 "$(ord a)" && cell_is 6 40 "$(ord b)" || fail "no ab in columns 39 and 40"
-[ "$(nonblack 48x16+320+80)" = 0 ] || fail "columns 41 to 46 are not blank"
-cell_is 6 47 130 || fail "column 47 does not show the glyph of code 130 (é)"
+  # Ctrl+H takes the 5 back and Ctrl+Enter does not end the entry: the 1 typed last follows the 7.
+  # Keys arrive in the order typed, so once the 1 shows the others have been handled.
+  xdotool type 5
+  xdotool key ctrl+h ctrl+Return
+  xdotool type 1
+  await_cell 3 32 "$(ord 1)" || fail "typed 7 5 Ctrl+H Ctrl+Enter 1: no 1 in column 32 of row 3"
+  [ "$(nonblack "$(cell 3 31)")" -gt 0 ] || fail "the 7 in column 31 has gone"
+  [ "$(nonblack 8x14+256+32)" = 0 ] || fail "something in column 33 behind the 1"
 
-# Ctrl+Break while the entry waits ends the program at once: exit code 0, no message.
-xdotool key ctrl+Break
-wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at a prompt"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at a prompt"
-[ -s "$work/kova.log" ] && fail "a message after Ctrl+Break"
+  # Ctrl+M ends the entry as Enter does: the earth prompt follows on row 4.
+  xdotool key ctrl+m
+  await_colour AAAAAA 240x16+0+48 || fail "Ctrl+M did not end the sky entry"
+  xdotool type 290
+  xdotool key Return
 
-# --- Ctrl+Break at the end prompt. A far-field table whose first two azimuths lie 2 degrees apart
-# ends the program through the end prompt at once (the resolution is checked first): twelve
-# lines of head, then data lines 13 and 14.
-short_table "$work/coarse.txt" 2
-start_kova
-open_table "$work/coarse.txt"
-# "Press any key to continue" in light grey in row 25, columns 1 to 25.
-await_colour AAAAAA 200x16+0+384 || fail "no end prompt on row 25"
-xdotool key ctrl+Break
-wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end prompt"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at the end prompt"
+  # The table-name prompt on row 6, the entry from column 39. Ctrl+I feeds blanks behind "ab" up to
+  # the next multiple of 8 (6 blanks, columns 41 to 46); Ctrl+3 and Ctrl+Enter add nothing; é goes
+  # in as code 130 of the code page and shows its glyph in column 47; x follows in column 48.
+  await_colour AAAAAA 296x16+0+80 || fail "no table-name prompt on row 6"
+  xdotool type ab
+  xdotool key ctrl+i ctrl+3 ctrl+Return
+  xdotool type éx
+  await_cell 6 48 "$(ord x)" ||
+    fail "typed a b Ctrl+I Ctrl+3 Ctrl+Enter é x: no x in column 48 of row 6"
+  cell_is 6 39 "$(ord a)" && cell_is 6 40 "$(ord b)" || fail "no ab in columns 39 and 40"
+  [ "$(nonblack 48x16+320+80)" = 0 ] || fail "columns 41 to 46 are not blank"
+  cell_is 6 47 130 || fail "column 47 does not show the glyph of code 130 (é)"
 
-# --- The title shows the table's name as typed: é (code 130 of the code page) is UTF-8 in the
-# names that window managers read today, Latin-1 in the older ones, and the icon's title is the
-# window's. Lines 13 and 14 of the table pass the resolution check, after which the title names
-# it; the table then runs out.
-short_table "$work/tést.txt" 1
-start_kova
-open_table "$work/tést.txt"
-# xprop in the C locale shows every byte beyond ASCII as an octal escape, whatever the type, so
-# the types are compared too.
-names() { LC_ALL=C xprop -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
-for _ in $(seq 100); do
-  names | grep -q FFTab && break
-  sleep 0.1
-done
-expected() { printf '%s = "KOVA v3.06         FFTab: %s/t%sst.txt"\n' "$1" "$work" "$2"; }
-[ "$(names)" = "$(expected '_NET_WM_NAME(UTF8_STRING)' '\303\251'
-  expected '_NET_WM_ICON_NAME(UTF8_STRING)' '\303\251'
-  expected 'WM_NAME(STRING)' '\351'; expected 'WM_ICON_NAME(STRING)' '\351')" ] ||
-  fail "the window's names: $(names)"
-# Its class, by which window managers and task bars name and group it.
-class=$(xprop -id "$wid" WM_CLASS)
-[ "$class" = 'WM_CLASS(STRING) = "kova", "Kova"' ] || fail "the window's class: $class"
-xdotool key ctrl+Break
-wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break (title run)"
+  # Ctrl+Break while the entry waits ends the program at once: exit code 0, no message.
+  xdotool key ctrl+Break
+  wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at a prompt"
+  [ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at a prompt"
+  [ -s "$work/kova.log" ] && fail "a message after Ctrl+Break"
+}
 
-# --- The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0.
-start_kova
-await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3 (third run)"
-"$helper" close "$wid" || fail "cannot send the window its close request"
-wait_exit 10 "$kova_pid" || fail "still running 10 s after the window was closed"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+test_ends() {
+  start_display
 
-# --- Ctrl+C in the terminal that started it (SIGINT) is a close request too: files closed, code 0.
-"$kova" 2>"$work/kova.log" &
-kova_pid=$!
-pids+=("$kova_pid")
-timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no window for SIGINT"
-kill -INT "$kova_pid"
-wait_exit 10 "$kova_pid" || fail "still running 10 s after SIGINT"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after SIGINT"
+  # Ctrl+Break at the end prompt. A far-field table whose first two azimuths lie 2 degrees apart
+  # ends the program through the end prompt at once (the resolution is checked first): twelve
+  # lines of head, then data lines 13 and 14.
+  short_table "$work/coarse.txt" 2
+  start_kova
+  open_table "$work/coarse.txt"
+  # "Press any key to continue" in light grey in row 25, columns 1 to 25.
+  await_colour AAAAAA 200x16+0+384 || fail "no end prompt on row 25"
+  xdotool key ctrl+Break
+  wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end prompt"
+  [ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at the end prompt"
+
+  # --- The title shows the table's name as typed: é (code 130 of the code page) is UTF-8 in the
+  # names that window managers read today, Latin-1 in the older ones, and the icon's title is the
+  # window's. Lines 13 and 14 of the table pass the resolution check, after which the title names
+  # it; the table then runs out.
+  short_table "$work/tést.txt" 1
+  start_kova
+  open_table "$work/tést.txt"
+  # xprop in the C locale shows every byte beyond ASCII as an octal escape, whatever the type, so
+  # the types are compared too.
+  names() { LC_ALL=C xprop -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
+  for _ in $(seq 100); do
+    names | grep -q FFTab && break
+    sleep 0.1
+  done
+  expected() { printf '%s = "KOVA v3.06         FFTab: %s/t%sst.txt"\n' "$1" "$work" "$2"; }
+  [ "$(names)" = "$(expected '_NET_WM_NAME(UTF8_STRING)' '\303\251'
+    expected '_NET_WM_ICON_NAME(UTF8_STRING)' '\303\251'
+    expected 'WM_NAME(STRING)' '\351'; expected 'WM_ICON_NAME(STRING)' '\351')" ] ||
+    fail "the window's names: $(names)"
+  # Its class, by which window managers and task bars name and group it.
+  class=$(xprop -id "$wid" WM_CLASS)
+  [ "$class" = 'WM_CLASS(STRING) = "kova", "Kova"' ] || fail "the window's class: $class"
+  xdotool key ctrl+Break
+  wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break (title run)"
+
+  # --- The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0.
+  start_kova
+  await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3 (third run)"
+  "$helper" close "$wid" || fail "cannot send the window its close request"
+  wait_exit 10 "$kova_pid" || fail "still running 10 s after the window was closed"
+  [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+
+  # --- Ctrl+C in the terminal that started it (SIGINT) is a close request too: files closed, code 0.
+  "$kova" 2>"$work/kova.log" &
+  kova_pid=$!
+  pids+=("$kova_pid")
+  timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no window for SIGINT"
+  kill -INT "$kova_pid"
+  wait_exit 10 "$kova_pid" || fail "still running 10 s after SIGINT"
+  [ "$exit_code" = 0 ] || fail "exit code $exit_code after SIGINT"
+}
 
 # --- The program thread runs out of memory once it has opened the table (an allocation-failing
 # library): the window closes and the program ends with its own message and exit code 1, never
 # with an abort. The window's own thread, which runs freeglut and the X libraries, keeps its
 # memory: a failure inside those is theirs.
-if [ -n "$fail_alloc" ]; then
+test_out_of_memory() {
+  [ -f "$fail_alloc" ] || fail "no allocation-failing library given"
+  start_display
   short_table "$work/oom.txt" 1
   start_kova LD_PRELOAD="$fail_alloc" KOVA_FAIL_FROM=/oom.txt KOVA_FAIL_THREADS=others
   open_table "$work/oom.txt"
@@ -280,14 +309,10 @@ if [ -n "$fail_alloc" ]; then
   [ "$exit_code" = 1 ] || fail "exit code $exit_code after running out of memory, not 1"
   [ "$(cat "$work/kova.log")" = "kova: the program ran out of memory and stopped" ] ||
     fail "after running out of memory: $(cat "$work/kova.log")"
-fi
+}
 
-# A display without OpenGL (GLX) ends the program with exit code 1 and the program's message.
-start_xvfb -extension GLX || fail "the second Xvfb did not start"
-message=$(timeout 10 "$kova" 2>&1)
-code=$?
-[ "$code" = 1 ] || fail "without OpenGL the exit code is $code, not 1"
-[ "$message" = "kova: the X display $DISPLAY offers no OpenGL (GLX)
-$tty_line" ] || fail "without OpenGL: $message"
-
-echo "window test passed"
+case $concern in
+  start_failures | keys | ends | out_of_memory) "test_$concern" ;;
+  *) echo "unknown concern '$concern'"; exit 2 ;;
+esac
+echo "window test $concern passed"
