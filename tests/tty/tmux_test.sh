@@ -11,7 +11,7 @@
 #   background_SHELL a start with & in bash or dash: asleep, the terminal untouched, until fg;
 #                    kill %1 meanwhile; a stop meanwhile, then bg and fg
 #   sigstop_SHELL    SIGSTOP, which cannot be caught, then fg; or then SIGCONT from outside, a
-#                    line typed at the shell, and fg
+#                    line typed at the shell, and fg; the foreground taken without any stop
 #   long_line        a table of one 3 GB line read in little memory
 #   long_reads       Ctrl+C and SIGTERM during the read of a line of a terabyte
 #   files            names typed beyond ASCII, a FIFO as the table, a results file under a
@@ -407,11 +407,15 @@ test_background() {
 
 # --- SIGSTOP cannot be caught, but the continue after it can: in the foreground the program
 # takes the terminal back from the shell's settings and text, in the background it gives the
-# screen back and waits; a line typed at the shell meanwhile is the shell's.
+# screen back and waits; a line typed at the shell meanwhile is the shell's, typed once. The
+# terminal's saved titles stay paired: the end gives back the title saved at the start, or after
+# the screen was given back, the shell's of the fg.
 test_sigstop() {
   local shell=$1 screen pid
   start_shell "$shell"
 
+  shell_line "printf '\033]2;before\007'"
+  wait_until '[ "$(pane_var pane_title)" = before ]' 3 || fail "the shell's title not set"
   start_kova stop-fg-stop
   await_sky_prompt stop-fg
   screen=$(pane)
@@ -419,6 +423,7 @@ test_sigstop() {
   wait_until "shows_in_line 'exit-stop-fg-stop=$(stop_status STOP)'" 3 || fail "stop-fg: not stopped"
   fg_kova stop-fg
   expect_back_and_end stop-fg "$screen"
+  [ "$(pane_var pane_title)" = before ] || fail "stop-fg: title '$(pane_var pane_title)' at the end"
 
   start_kova stop-cont-stop
   await_sky_prompt stop-cont
@@ -435,11 +440,44 @@ test_sigstop() {
     fail "stop-cont: the shell did not take the line"
   cmp -s "$work/stty.before" "$work/stty.stop-cont-bg" ||
     fail "stop-cont: not the shell's settings in the background"
+  [ "$(pane | grep -cF 'echo at-the-shell')" = 1 ] ||
+    fail "stop-cont: the line typed at the shell not shown once"
   kill -0 "$pid" 2>/dev/null && [[ "$(kova_state)" == [RSD]* ]] ||
     fail "stop-cont: not running on in the background after the line at the shell"
   pass "stop-cont: the terminal given back in the background, the shell's line its own"
   fg_kova stop-cont
   expect_back_and_end stop-cont "$screen"
+  [ "$(pane_var pane_title)" = shell ] || fail "stop-cont: title '$(pane_var pane_title)' at the end"
+
+  # Another job of the session takes the foreground without stopping the program, which finds
+  # out only when a key makes it read: refused in the background, that is no hang-up. Once the
+  # foreground is its own again, it goes on, the key read then.
+  cat >"$work/take-foreground.pl" <<'PERL'
+use POSIX;
+$SIG{TTOU} = "IGNORE";  # a job in the background may then take the foreground
+sub await { select(undef, undef, undef, 0.02) until -e $_[0]; }
+await("../foreground.go");
+my $before = tcgetpgrp(0);
+tcsetpgrp(0, getpgrp()) or die "cannot take the foreground: $!";
+open(my $taken, ">", "../foreground.taken") and close($taken);
+await("../foreground.back");
+tcsetpgrp(0, $before) or die "cannot give the foreground back: $!";
+PERL
+  shell_line "clear; perl ../take-foreground.pl &"
+  start_kova foreground
+  await_sky_prompt foreground
+  pid=$(cat "$work/pid")
+  touch "$work/foreground.go"
+  wait_until "[ -e '$work/foreground.taken' ]" 3 || fail "foreground: not taken from the program"
+  tm send-keys -t t 1
+  wait_until '[ "$(pane_var alternate_on)" = 0 ]' 3 ||
+    fail "foreground: the screen not given back after a read in the background"
+  kill -0 "$pid" 2>/dev/null || fail "foreground: ended by a read in the background"
+  touch "$work/foreground.back"
+  wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane_line 3)" = "${sky_prompt}1" ]' 3 ||
+    fail "foreground: the screen, with the key typed, not back with the foreground"
+  tm send-keys -t t C-c
+  expect_clean_end foreground
 }
 
 # --- A table whose first line has no end, 3 GB or a terabyte (sparse files: nothing on the disk).
