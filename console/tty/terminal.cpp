@@ -261,10 +261,6 @@ bool Terminal::in_foreground() {
   return owns_foreground();
 }
 
-void Terminal::give_back() {
-  restore_terminal();
-}
-
 bool Terminal::resume() {
   if (!owns_foreground()) return false;
   termios now;

@@ -32,6 +32,9 @@ class Terminal {
   void restore();
   // The same from any thread, while the terminal loop may still run: for an end that cannot
   // wait for it. Only async-signal-safe calls. Does nothing while the terminal is given back.
+  // In the background (the terminal taken by the shell without a stop of the program's own) it
+  // gives back the screen, and the settings only while they are still the program's: a shell
+  // that has put back its own keeps them.
   static void restore_from_any_thread();
 
   // Called once by the thread that runs the terminal loop, before its first wait(). That thread
@@ -51,14 +54,10 @@ class Terminal {
   bool take_continued();
   // Whether the process is in the terminal's foreground, where it may use it.
   static bool in_foreground();
-  // Gives the terminal back without stopping, once the process finds itself in the background
-  // without a stop of its own: the screen as it was found, and the settings too while they are
-  // still the program's (a shell that puts back its own keeps them).
-  void give_back();
-  // Takes the terminal again after stop(), give_back() or a continue, when the process is in its
-  // foreground: settings that are no longer the program's become the ones to restore, then raw
-  // mode and the alternate screen; true then, and everything must be painted anew. In the
-  // background it touches nothing and returns false.
+  // Takes the terminal again after stop(), a continue, or a restore in the background, when the
+  // process is in its foreground: settings that are no longer the program's become the ones to
+  // restore, then raw mode and the alternate screen; true then, and everything must be painted
+  // anew. In the background it touches nothing and returns false.
   bool resume();
 
   struct Size {

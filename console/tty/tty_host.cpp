@@ -110,7 +110,7 @@ void TtyHost::run() {
     if (terminal_.take_continued() && active) {
       active = false;
       event = Terminal::Event::kOther;
-      if (!Terminal::in_foreground()) terminal_.give_back();
+      if (!Terminal::in_foreground()) Terminal::restore_from_any_thread();
     }
     if (!active && terminal_.resume()) {
       active = true;
@@ -129,7 +129,7 @@ void TtyHost::run() {
       } else if (n < 0 && !Terminal::in_foreground()) {
         // Refused in the background: the terminal is the shell's for now, not gone.
         active = false;
-        terminal_.give_back();
+        Terminal::restore_from_any_thread();
       } else {  // the terminal hung up
         input_open = false;
         keyboard.request_close();
