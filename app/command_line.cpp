@@ -1,5 +1,9 @@
 #include "app/command_line.hpp"
 
+#include <cstdio>
+
+#include "console/program_folder.hpp"
+
 namespace kova::app {
 
 CommandLine read_command_line(std::span<char* const> args,
@@ -23,6 +27,26 @@ CommandLine read_command_line(std::span<char* const> args,
       return {CommandLine::Start::kRefused, "unknown argument '" + std::string(arg) + "'"};
   }
   return line;
+}
+
+std::optional<int> answer_command_line(int argc, char** argv, bool window) {
+  const char* name = window ? "kova" : "kova-tty";
+  const CommandLine line = read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0),
+                                             window ? std::span<const CommandLineOption>(kXOptions)
+                                                    : std::span<const CommandLineOption>());
+  switch (line.start) {
+    case CommandLine::Start::kRun:
+      return std::nullopt;
+    case CommandLine::Start::kUsage: {
+      std::string ignored;
+      std::fputs(usage_text(window, console::program_folder(ignored)).c_str(), stdout);
+      return 0;
+    }
+    case CommandLine::Start::kRefused:
+      std::fprintf(stderr, "%s: %s (%s --help shows the usage)\n", name, line.error.c_str(), name);
+      return 2;
+  }
+  return 2;
 }
 
 std::string usage_text(bool window, const std::string& folder) {

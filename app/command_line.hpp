@@ -2,6 +2,7 @@
 // anything else is refused before the program starts.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ struct CommandLine {
 // The arguments after the program's name; `known` are the options taken beside --help (-h).
 CommandLine read_command_line(std::span<char* const> args,
                               std::span<const CommandLineOption> known = {});
+
+// What a program does with its command line before it starts: the exit code when it ends there
+// (0 after the usage on stdout, 2 after the refusal on stderr), nothing when it runs. `window`:
+// the window's program, with the X options, else the terminal's.
+std::optional<int> answer_command_line(int argc, char** argv, bool window);
 
 // What --help says: what the program is, the folder it works in (`folder`) and how to run it
 // without a sound device. `window`: the text of the window's program, else the terminal's.

@@ -1,6 +1,5 @@
 // kova-tty: the program on a text terminal of at least 80 by 25 cells.
 #include <cstdio>
-#include <span>
 #include <string>
 #include <thread>
 
@@ -81,17 +80,7 @@ int run_in_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto line = kova::app::read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0));
-  if (line.start == kova::app::CommandLine::Start::kRefused) {
-    std::fprintf(stderr, "kova-tty: %s (kova-tty --help shows the usage)\n", line.error.c_str());
-    return 2;
-  }
-  if (line.start == kova::app::CommandLine::Start::kUsage) {
-    std::string ignored;
-    std::fputs(kova::app::usage_text(false, kova::console::program_folder(ignored)).c_str(),
-               stdout);
-    return 0;
-  }
+  if (const auto code = kova::app::answer_command_line(argc, argv, false)) return *code;
   try {
     return run_in_terminal();
   } catch (...) {

@@ -1,7 +1,6 @@
 // The kova executable: the program in a window, with the beep through the default sound device.
 
 #include <cstdio>
-#include <span>
 #include <string>
 
 #include "app/command_line.hpp"
@@ -41,17 +40,7 @@ int run_in_window(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto line = kova::app::read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0),
-                                                 kova::app::kXOptions);
-  if (line.start == kova::app::CommandLine::Start::kRefused) {
-    std::fprintf(stderr, "kova: %s (kova --help shows the usage)\n", line.error.c_str());
-    return 2;
-  }
-  if (line.start == kova::app::CommandLine::Start::kUsage) {
-    std::string ignored;
-    std::fputs(kova::app::usage_text(true, kova::console::program_folder(ignored)).c_str(), stdout);
-    return 0;
-  }
+  if (const auto code = kova::app::answer_command_line(argc, argv, true)) return *code;
   try {
     return run_in_window(argc, argv);
   } catch (...) {

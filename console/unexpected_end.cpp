@@ -28,6 +28,9 @@ void append(std::span<char> buffer, std::size_t& used, std::string_view text) {
 UnexpectedEnd UnexpectedEnd::of_current_exception() noexcept {
   UnexpectedEnd end;
   end.kind_ = Kind::kError;
+  const auto describe = [&end](std::string_view text) {
+    text.copy(end.description_, sizeof end.description_ - 1);
+  };
   // Rethrown, the exception being handled is caught by its type; unlike
   // std::rethrow_exception, this makes no copy of it.
   try {
@@ -40,12 +43,12 @@ UnexpectedEnd UnexpectedEnd::of_current_exception() noexcept {
         e.code() == std::errc::not_enough_memory) {
       end.kind_ = Kind::kOutOfMemory;
     } else {
-      std::string_view(e.what()).copy(end.description_, sizeof end.description_ - 1);
+      describe(e.what());
     }
   } catch (const std::exception& e) {
-    std::string_view(e.what()).copy(end.description_, sizeof end.description_ - 1);
+    describe(e.what());
   } catch (...) {
-    std::string_view(kNoDescription).copy(end.description_, sizeof end.description_ - 1);
+    describe(kNoDescription);
   }
   return end;
 }

@@ -64,12 +64,6 @@ bool same_settings(const termios& a, const termios& b) {
   return true;
 }
 
-// -1: not the process's controlling terminal, where no job control applies.
-bool owns_foreground() {
-  const pid_t group = tcgetpgrp(STDIN_FILENO);
-  return group == -1 || group == getpgrp();
-}
-
 // Runs `action` with SIGTTOU blocked on this thread. Should the process have lost the foreground
 // without a stop of its own, the terminal's settings are then changed still, instead of the call
 // stopping the process or, under the handler, being retried for ever.
@@ -90,7 +84,8 @@ void restore_terminal() {
     // In the background the settings are the shell's once it has put back its own after a stop
     // the program did not see: those stay.
     termios now;
-    if (owns_foreground() || (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, g_ours))) {
+    if (Terminal::in_foreground() ||
+        (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, g_ours))) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
     }
   });
@@ -200,7 +195,7 @@ Terminal::Opened Terminal::open(std::string& error) {
   // terminal (`fg`), which it does not touch before. Not stopped, as a stopped process would hold
   // a SIGTERM until it is continued, and dash's `kill %1` continues nothing. Meanwhile the stop
   // signals keep their default action: `kill -TSTP` stops it, `bg` lets it wait on.
-  while (!owns_foreground()) {
+  while (!in_foreground()) {
     wait(false, kForegroundCheckMs);
     if (g_close_signal) return Opened::kClosed;
   }
@@ -257,12 +252,14 @@ bool Terminal::take_continued() {
   return g_continued.exchange(false);
 }
 
+// -1: not the process's controlling terminal, where no job control applies.
 bool Terminal::in_foreground() {
-  return owns_foreground();
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group == -1 || group == getpgrp();
 }
 
 bool Terminal::resume() {
-  if (!owns_foreground()) return false;
+  if (!in_foreground()) return false;
   termios now;
   if (tcgetattr(STDIN_FILENO, &now) != 0) return false;
   // The screen is still the program's when nothing gave it back (a stop by SIGSTOP): it is

@@ -53,6 +53,7 @@ class Terminal {
   // cannot catch (SIGSTOP), and the shell may have taken the terminal meanwhile.
   bool take_continued();
   // Whether the process is in the terminal's foreground, where it may use it.
+  // Async-signal-safe.
   static bool in_foreground();
   // Takes the terminal again after stop(), a continue, or a restore in the background, when the
   // process is in its foreground: settings that are no longer the program's become the ones to

@@ -174,18 +174,16 @@ KOVA_OPEN(openat64, int dir, const char* path)
 #undef KOVA_OPEN_ARGS
 #undef KOVA_OPEN
 
-FILE* fopen(const char* path, const char* mode) {
-  look_at(path);
-  using Real = FILE* (*)(const char*, const char*);
-  static const Real real = next<Real>("fopen");
-  return real(path, mode);
-}
-FILE* fopen64(const char* path, const char* mode) {
-  look_at(path);
-  using Real = FILE* (*)(const char*, const char*);
-  static const Real real = next<Real>("fopen64");
-  return real(path, mode);
-}
+#define KOVA_FOPEN(name)                              \
+  FILE* name(const char* path, const char* mode) {    \
+    look_at(path);                                    \
+    using Real = FILE* (*)(const char*, const char*); \
+    static const Real real = next<Real>(#name);       \
+    return real(path, mode);                          \
+  }
+KOVA_FOPEN(fopen)
+KOVA_FOPEN(fopen64)
+#undef KOVA_FOPEN
 
 int chdir(const char* path) noexcept {
   look_at(path);

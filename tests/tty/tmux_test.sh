@@ -168,7 +168,7 @@ fg_kova() {
   shell_line "printf '\033]2;shell\007'; fg; echo exit-$1=\$?; stty -a > ../stty.$1"
 }
 # After fg ($1 the tag): the screen $2 back as it was, the program's title, and the keys raw
-# again (Ctrl+Z is a key, Enter ends the entry); Ctrl+C then ends the run cleanly.
+# again; Ctrl+C then ends the run cleanly.
 expect_back_and_end() {
   local tag=$1 screen=$2
   wait_until '[ "$(pane_var alternate_on)" = 1 ] && [ "$(pane)" = "$screen" ]' 3 ||
@@ -176,6 +176,12 @@ expect_back_and_end() {
   [ "$(pane_var pane_title)" = "$first_title" ] ||
     fail "$tag: title '$(pane_var pane_title)' after fg"
   pass "$tag: screen and title back after fg"
+  expect_keys_and_end "$tag"
+}
+# The keys raw again at the sky prompt (Ctrl+Z is a key, Enter ends the entry); Ctrl+C then ends
+# the run ($1 its tag) cleanly.
+expect_keys_and_end() {
+  local tag=$1
   tm send-keys -t t C-z
   answer "Sky Temperature (K)?" 10
   wait_until '[[ "$(last_line)" == *"Earth Temperature (K)?" ]]' 3 || fail "$tag: entry not taken"
@@ -373,11 +379,7 @@ expect_started_and_end() {
   await_sky_prompt "$tag"
   [ "$(pane_var pane_title)" = "$first_title" ] || fail "$tag: title '$(pane_var pane_title)'"
   pass "$tag: started by one fg"
-  tm send-keys -t t C-z
-  answer "Sky Temperature (K)?" 10
-  wait_until '[[ "$(last_line)" == *"Earth Temperature (K)?" ]]' 3 || fail "$tag: entry not taken"
-  tm send-keys -t t C-c
-  expect_clean_end "$tag"
+  expect_keys_and_end "$tag"
 }
 test_background() {
   local shell=$1 pid
