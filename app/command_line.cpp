@@ -1,13 +1,34 @@
 #include "app/command_line.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 #include "console/program_folder.hpp"
 
 namespace kova::app {
 
-CommandLine read_command_line(std::span<char* const> args,
-                              std::span<const CommandLineOption> known) {
+namespace {
+
+struct Option {
+  std::string_view name;
+  bool takes_value = false;
+};
+
+// The X options that freeglut's glutInit reads from the window's command line.
+constexpr Option kXOptions[] = {
+    {"-display", true}, {"-geometry", true}, {"-iconic"},  {"-direct"},
+    {"-indirect"},      {"-sync"},           {"-gldebug"},
+};
+
+const char* program_name(bool window) {
+  return window ? "kova" : "kova-tty";
+}
+
+}  // namespace
+
+CommandLine read_command_line(std::span<char* const> args, bool window) {
+  const std::span<const Option> known = window ? std::span<const Option>(kXOptions)
+                                               : std::span<const Option>();
   CommandLine line;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -16,7 +37,7 @@ CommandLine read_command_line(std::span<char* const> args,
       continue;
     }
     bool found = false;
-    for (const CommandLineOption& option : known) {
+    for (const Option& option : known) {
       if (arg != option.name) continue;
       found = true;
       if (option.takes_value && ++i == args.size()) {
@@ -30,10 +51,9 @@ CommandLine read_command_line(std::span<char* const> args,
 }
 
 std::optional<int> answer_command_line(int argc, char** argv, bool window) {
-  const char* name = window ? "kova" : "kova-tty";
-  const CommandLine line = read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0),
-                                             window ? std::span<const CommandLineOption>(kXOptions)
-                                                    : std::span<const CommandLineOption>());
+  const char* name = program_name(window);
+  const CommandLine line =
+      read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0), window);
   switch (line.start) {
     case CommandLine::Start::kRun:
       return std::nullopt;
@@ -50,7 +70,7 @@ std::optional<int> answer_command_line(int argc, char** argv, bool window) {
 }
 
 std::string usage_text(bool window, const std::string& folder) {
-  const std::string name = window ? "kova" : "kova-tty";
+  const std::string name = program_name(window);
   std::string text =
       window ? "Usage: kova [-display NAME] [--help]\n" : "Usage: kova-tty [--help]\n";
   text +=

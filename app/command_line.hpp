@@ -5,20 +5,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace kova::app {
-
-struct CommandLineOption {
-  std::string_view name;
-  bool takes_value = false;
-};
-
-// The X options that freeglut's glutInit reads from the window's command line.
-inline constexpr CommandLineOption kXOptions[] = {
-    {"-display", true}, {"-geometry", true}, {"-iconic"},  {"-direct"},
-    {"-indirect"},      {"-sync"},           {"-gldebug"},
-};
 
 struct CommandLine {
   enum class Start { kRun, kUsage, kRefused };
@@ -26,9 +14,9 @@ struct CommandLine {
   std::string error;  // kRefused: what is wrong, as "unknown argument '--bogus'"
 };
 
-// The arguments after the program's name; `known` are the options taken beside --help (-h).
-CommandLine read_command_line(std::span<char* const> args,
-                              std::span<const CommandLineOption> known = {});
+// The arguments after the program's name. Beside --help (-h) the window's program (`window`)
+// takes the X options that freeglut's glutInit reads; the terminal's takes nothing else.
+CommandLine read_command_line(std::span<char* const> args, bool window);
 
 // What a program does with its command line before it starts: the exit code when it ends there
 // (0 after the usage on stdout, 2 after the refusal on stderr), nothing when it runs. `window`:

@@ -15,8 +15,7 @@ using Start = CommandLine::Start;
 CommandLine read(std::vector<std::string> args, bool window) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
-  return read_command_line(argv, window ? std::span<const CommandLineOption>(kXOptions)
-                                        : std::span<const CommandLineOption>());
+  return read_command_line(argv, window);
 }
 
 TEST(CommandLineTest, HelpRunsOrRefuses) {

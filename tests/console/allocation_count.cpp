@@ -1,5 +1,6 @@
 #include "console/allocation_count.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -30,37 +31,33 @@ void count_allocation(std::size_t size) noexcept {
 
 namespace {
 
-// The standard's loop: ask the new-handler for room until it gives up by throwing, or there is
-// none; then bad_alloc. Zero bytes still make a distinct block.
-void* allocate(std::size_t size) {
-  kova::test::count_allocation(size);
-  for (;;) {
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    const std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
-}
-
-void* allocate(std::size_t size, std::align_val_t alignment) {
-  kova::test::count_allocation(size);
+// A block from malloc, or from posix_memalign for an alignment beyond malloc's (0: none asked).
+// Zero bytes still make a distinct block.
+void* take_block(std::size_t size, std::size_t alignment) {
+  if (size == 0) size = 1;
+  if (alignment == 0) return std::malloc(size);
   // posix_memalign wants a power of two no smaller than a pointer; the standard's alignments are
   // powers of two.
-  std::size_t align = static_cast<std::size_t>(alignment);
-  if (align < sizeof(void*)) align = sizeof(void*);
+  void* p = nullptr;
+  return ::posix_memalign(&p, std::max(alignment, sizeof(void*)), size) == 0 ? p : nullptr;
+}
+
+// The standard's loop: ask the new-handler for room until it gives up by throwing, or there is
+// none; then bad_alloc.
+void* allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{0}) {
+  kova::test::count_allocation(size);
   for (;;) {
-    void* p = nullptr;
-    if (::posix_memalign(&p, align, size == 0 ? 1 : size) == 0) return p;
+    if (void* p = take_block(size, static_cast<std::size_t>(alignment))) return p;
     const std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
     handler();
   }
 }
 
-template <typename... Alignment>
-void* allocate_or_null(std::size_t size, Alignment... alignment) noexcept {
+void* allocate_or_null(std::size_t size,
+                       std::align_val_t alignment = std::align_val_t{0}) noexcept {
   try {
-    return allocate(size, alignment...);
+    return allocate(size, alignment);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -163,6 +163,16 @@ save_as() {
 await_sky_prompt() {
   wait_until '[ "$(pane_line 3)" = "${sky_prompt% }" ]' || fail "$1: no sky-temperature prompt"
 }
+# The terminal is the shell's, with its settings of before the run: it takes the line $2 (if
+# any), then records its settings under the tag $1.
+expect_shells_terminal() {
+  local tag=$1 line=${2:+$2; }
+  shell_line "${line}stty -a > ../stty.$tag; echo at-the-shell-$tag"
+  wait_until "shows at-the-shell-$tag && [ -s '$work/stty.$tag' ]" 3 ||
+    fail "$tag: the shell did not take the line"
+  cmp -s "$work/stty.before" "$work/stty.$tag" ||
+    fail "$tag: not the shell's settings: $(diff "$work/stty.before" "$work/stty.$tag")"
+}
 # The shell's title, then fg; the run's end is recorded under the tag $1.
 fg_kova() {
   shell_line "printf '\033]2;shell\007'; fg; echo exit-$1=\$?; stty -a > ../stty.$1"
@@ -278,12 +288,9 @@ test_stop_bash() {
     pane | grep -q 'Stopped' || fail "$sig: the shell shows no stopped job"
     case $meanwhile in
       bg)  # running on in the background, the terminal left to the shell
-        shell_line "bg; stty -a > ../stty.$sig-bg; echo in-bg"
-        wait_until "shows in-bg && [ -s '$work/stty.$sig-bg' ]" 3 || fail "$sig: bg did not run"
+        expect_shells_terminal "$sig-bg" bg
         [[ "$(kova_state)" == [RSD]* ]] || fail "$sig: not running after bg"
         [ "$(pane_var alternate_on)" = 0 ] || fail "$sig: the screen taken in the background"
-        cmp -s "$work/stty.before" "$work/stty.$sig-bg" ||
-          fail "$sig: settings changed in the background"
         pass "$sig: running in the background, the terminal untouched"
         ;;
       small) tm resize-window -t t -x 70 -y 20 ;;
@@ -364,11 +371,7 @@ expect_waiting() {
   used=$(($(cpu_ns) - before))
   ((used < 100000000)) || fail "$tag: $((used / 1000000)) ms of CPU in a second while it waits"
   [ "$(pane_var alternate_on)" = 0 ] || fail "$tag: the screen taken in the background"
-  shell_line "stty -a > ../stty.$tag-waiting; echo waiting-$tag"
-  wait_until "shows waiting-$tag && [ -s '$work/stty.$tag-waiting' ]" 3 ||
-    fail "$tag: the shell did not take the line"
-  cmp -s "$work/stty.before" "$work/stty.$tag-waiting" ||
-    fail "$tag: settings changed in the background"
+  expect_shells_terminal "$tag-waiting"
   pass "$tag: waits asleep ($((used / 1000000)) ms of CPU in a second), the terminal untouched"
 }
 # After fg: the start screen, the title, and keys taken, as after a start in the foreground.
@@ -437,12 +440,8 @@ test_sigstop() {
   signal_kova CONT
   wait_until '[ "$(pane_var alternate_on)" = 0 ] && [ "$(pane_var cursor_flag)" = 1 ]' 3 ||
     fail "stop-cont: the screen not given back in the background"
-  shell_line "stty -a > ../stty.stop-cont-bg; echo at-the-shell"
-  wait_until "shows at-the-shell && [ -s '$work/stty.stop-cont-bg' ]" 3 ||
-    fail "stop-cont: the shell did not take the line"
-  cmp -s "$work/stty.before" "$work/stty.stop-cont-bg" ||
-    fail "stop-cont: not the shell's settings in the background"
-  [ "$(pane | grep -cF 'echo at-the-shell')" = 1 ] ||
+  expect_shells_terminal stop-cont-bg
+  [ "$(pane | grep -cF 'echo at-the-shell-stop-cont-bg')" = 1 ] ||
     fail "stop-cont: the line typed at the shell not shown once"
   kill -0 "$pid" 2>/dev/null && [[ "$(kova_state)" == [RSD]* ]] ||
     fail "stop-cont: not running on in the background after the line at the shell"
