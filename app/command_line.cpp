@@ -1,6 +1,8 @@
 #include "app/command_line.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "console/program_folder.hpp"
@@ -27,8 +29,8 @@ const char* program_name(bool window) {
 }  // namespace
 
 CommandLine read_command_line(std::span<char* const> args, bool window) {
-  const std::span<const Option> known = window ? std::span<const Option>(kXOptions)
-                                               : std::span<const Option>();
+  const std::span<const Option> known =
+      window ? std::span<const Option>(kXOptions) : std::span<const Option>();
   CommandLine line;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -50,20 +52,27 @@ CommandLine read_command_line(std::span<char* const> args, bool window) {
   return line;
 }
 
-std::optional<int> answer_command_line(int argc, char** argv, bool window) {
+std::optional<int> answer_command_line(int argc, char** argv, bool window, std::FILE* out,
+                                       std::FILE* err) {
   const char* name = program_name(window);
-  const CommandLine line =
-      read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0), window);
+  const CommandLine line = read_command_line(std::span(argv + 1, argc > 0 ? argc - 1 : 0), window);
   switch (line.start) {
     case CommandLine::Start::kRun:
       return std::nullopt;
     case CommandLine::Start::kUsage: {
       std::string ignored;
-      std::fputs(usage_text(window, console::program_folder(ignored)).c_str(), stdout);
+      const std::string text = usage_text(window, console::program_folder(ignored));
+      // A usage that does not arrive (a full disk, a closed stdout) is a failure, as for any
+      // command-line tool; the flush is where a buffered write meets its error.
+      errno = 0;
+      if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
+        std::fprintf(err, "%s: cannot write the usage: %s\n", name, std::strerror(errno));
+        return 1;
+      }
       return 0;
     }
     case CommandLine::Start::kRefused:
-      std::fprintf(stderr, "%s: %s (%s --help shows the usage)\n", name, line.error.c_str(), name);
+      std::fprintf(err, "%s: %s (%s --help shows the usage)\n", name, line.error.c_str(), name);
       return 2;
   }
   return 2;
@@ -93,7 +102,7 @@ std::string usage_text(bool window, const std::string& folder) {
       name + "\nruns it without the beep.\n";
   if (window) {
     text +=
-        "Without an X display, the terminal version runs: kova-tty in the same folder.\n"
+        "Without an X display, start the terminal version: kova-tty in the same folder.\n"
         "freeglut's X options are taken too: -geometry WxH+X+Y, -iconic, -direct,\n"
         "-indirect, -sync, -gldebug.\n";
   }

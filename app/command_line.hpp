@@ -2,6 +2,7 @@
 // anything else is refused before the program starts.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,9 +20,11 @@ struct CommandLine {
 CommandLine read_command_line(std::span<char* const> args, bool window);
 
 // What a program does with its command line before it starts: the exit code when it ends there
-// (0 after the usage on stdout, 2 after the refusal on stderr), nothing when it runs. `window`:
-// the window's program, with the X options, else the terminal's.
-std::optional<int> answer_command_line(int argc, char** argv, bool window);
+// (0 after the usage on `out`, 1 when the usage cannot be written there, 2 after the refusal; a
+// failure is said on `err`), nothing when it runs. `window`: the window's program, with the X
+// options, else the terminal's.
+std::optional<int> answer_command_line(int argc, char** argv, bool window, std::FILE* out = stdout,
+                                       std::FILE* err = stderr);
 
 // What --help says: what the program is, the folder it works in (`folder`) and how to run it
 // without a sound device. `window`: the text of the window's program, else the terminal's.

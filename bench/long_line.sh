@@ -9,8 +9,12 @@
 #
 # BYTES is the line's length (default 3000000000, the line of `head -c 3000000000 /dev/zero |
 # tr '\0' 7`); the file is written to a temporary folder on /tmp's file system and is in the
-# page cache for both timings. The rotation file's timing starts when the screen shows the table's
-# second reading: a line read in less than a few tenths of a second is over before that shows.
+# page cache for both timings. Both cases are timed from the Enter after the table's name, the
+# key that starts the reading. In the rotation file's case the program then reads the example
+# table's first lines, pauses 2 s, reads the whole table (about 2.4 MB) and goes on to the
+# rotation file of alpha 0 without a key. The last text it shows before, " please, wait ...",
+# is seen only when the screen is next looked at, by when a fast machine may have read much or
+# all of the long line: a timing from there depends on the polling, not on the reading.
 set -euo pipefail
 built=$(realpath "$1")
 bytes=${2:-3000000000}
@@ -37,10 +41,10 @@ await() {
   pane >&2
   exit 1
 }
-# One case in folder $1 with table name $2, timed from Enter or, given $3, from that text on
-# the screen: prints the peak memory, the time and the ratio.
+# One case in folder $1 with table name $2, timed from the Enter after the name: prints the peak
+# memory, the time and the ratio.
 one_case() {
-  local dir=$1 table=$2 start=${3:-} t0 t1 c0 c1 pid
+  local dir=$1 table=$2 t0 t1 c0 c1 pid
   start_program "$dir"
   opening_dialogue "$table"
   pid=$(cat "$work/pid")
@@ -48,10 +52,6 @@ one_case() {
   idle=$(idle_rate "$pid")
   t0=$(now_ns) c0=$(cpu_ns "$pid")
   tm send-keys -t t Enter
-  if [ -n "$start" ]; then
-    await "$start"
-    t0=$(now_ns) c0=$(cpu_ns "$pid")
-  fi
   # The program's own answer: an error at a line, the table "not in accordance with the right
   # format", the rotation file "incomplete".
   await -e "Error" -e "right format" -e "incomplete"
@@ -74,5 +74,5 @@ cat "$line" >/dev/null  # into the page cache
 echo "the far-field table, one line of $bytes bytes:"
 one_case "$work/table" "$line"
 echo "the rotation file of alpha 0, one line of $bytes bytes:"
-# Timed from the table's second reading (about 4 MB), after the program's pause of 2 s.
-one_case "$work/rotation" example_ff_table.txt " please, wait ..."
+# Its time holds the table's reading and the program's pause of 2 s before the long line's.
+one_case "$work/rotation" example_ff_table.txt

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "console/program_folder.hpp"
 
 namespace kova::app {
 namespace {
@@ -66,11 +71,60 @@ TEST(CommandLineTest, UsageSaysWhereAndHow) {
   }
   EXPECT_NE(tty.find("  ALSOFT_DRIVERS=null kova-tty\n"), std::string::npos);
   EXPECT_NE(window.find("  ALSOFT_DRIVERS=null kova\n"), std::string::npos);
-  EXPECT_NE(window.find("the terminal version runs: kova-tty"), std::string::npos);
+  EXPECT_NE(window.find("start the terminal version: kova-tty"), std::string::npos);
   EXPECT_NE(window.find("-geometry"), std::string::npos);
   EXPECT_EQ(tty.find("kova-tty in the same folder"), std::string::npos);
   // Where the folder cannot be found, the text still says which.
   EXPECT_NE(usage_text(false, "").find("  (the folder that holds it)\n"), std::string::npos);
+}
+
+// What a stream holds, read from its start.
+std::string stream_text(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// --help answered into a stream that takes it ends with 0; into one that refuses it (a full disk,
+// or a stream whose writes fail with EBADF, as a closed stdout's do) with 1 and one line on the
+// error stream that says why, not with 0 as if the usage had arrived.
+TEST(CommandLineTest, UsageThatCannotBeWrittenEndsWithOne) {
+  std::string ignored;
+  const std::string folder = console::program_folder(ignored);
+  const struct {
+    const char* path;  // nullptr: a temporary file that takes the text
+    const char* mode;  // of the path's opening
+    bool window;
+    int code;
+    std::string said;
+  } cases[] = {
+      {nullptr, nullptr, false, 0, ""},
+      {nullptr, nullptr, true, 0, ""},
+      {"/dev/full", "w", false, 1,
+       std::string("kova-tty: cannot write the usage: ") + std::strerror(ENOSPC) + "\n"},
+      {"/dev/full", "w", true, 1,
+       std::string("kova: cannot write the usage: ") + std::strerror(ENOSPC) + "\n"},
+      {"/dev/null", "r", false, 1,
+       std::string("kova-tty: cannot write the usage: ") + std::strerror(EBADF) + "\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = std::string(c.path ? c.path : "a file") + (c.window ? ", kova" : "");
+    std::FILE* out = c.path ? std::fopen(c.path, c.mode) : std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr) << shown;
+    ASSERT_NE(err, nullptr) << shown;
+    std::string program = c.window ? "kova" : "kova-tty";
+    std::string help = "--help";
+    char* argv[] = {program.data(), help.data(), nullptr};
+    EXPECT_EQ(answer_command_line(2, argv, c.window, out, err), c.code) << shown;
+    EXPECT_EQ(stream_text(err), c.said) << shown;
+    if (!c.path) {
+      EXPECT_EQ(stream_text(out), usage_text(c.window, folder)) << shown;
+    }
+    std::fclose(out);
+    std::fclose(err);
+  }
 }
 
 }  // namespace
