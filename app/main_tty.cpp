@@ -7,6 +7,7 @@
 #include "app/main_routine.hpp"
 #include "console/console.hpp"
 #include "console/files.hpp"
+#include "console/out_of_memory.hpp"
 #include "console/program_folder.hpp"
 #include "console/sound/tone.hpp"
 #include "console/stop_guard.hpp"
@@ -80,6 +81,8 @@ int run_in_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kova::console::end_even_without_exceptions_when_out_of_memory(
+      "kova-tty", kova::console::tty::Terminal::restore_from_any_thread);
   if (const auto code = kova::app::answer_command_line(argc, argv, false)) return *code;
   try {
     return run_in_terminal();

@@ -6,6 +6,7 @@
 #include "app/command_line.hpp"
 #include "app/main_routine.hpp"
 #include "console/files.hpp"
+#include "console/out_of_memory.hpp"
 #include "console/program_folder.hpp"
 #include "console/sound/tone.hpp"
 #include "console/unexpected_end.hpp"
@@ -40,11 +41,13 @@ int run_in_window(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kova::console::end_even_without_exceptions_when_out_of_memory("kova");
   if (const auto code = kova::app::answer_command_line(argc, argv, true)) return *code;
   try {
     return run_in_window(argc, argv);
   } catch (...) {
-    // Starting a thread fails, too, when memory runs short.
-    return kova::console::end_code("kova", 0, kova::console::UnexpectedEnd::of_current_exception());
+    // Starting a thread fails, too, when memory runs short. Said, and ended without the exit
+    // handlers that would still use the X connection.
+    kova::console::window::end_unexpectedly(kova::console::UnexpectedEnd::of_current_exception());
   }
 }

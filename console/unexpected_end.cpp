@@ -53,6 +53,22 @@ UnexpectedEnd UnexpectedEnd::of_current_exception() noexcept {
   return end;
 }
 
+UnexpectedEnd UnexpectedEnd::out_of_memory() noexcept {
+  UnexpectedEnd end;
+  end.kind_ = Kind::kOutOfMemory;
+  return end;
+}
+
+UnexpectedEnd UnexpectedEnd::in_words(std::initializer_list<std::string_view> parts) noexcept {
+  UnexpectedEnd end;
+  end.kind_ = Kind::kInWords;
+  std::size_t used = 0;
+  for (const std::string_view part : parts) {
+    append({end.description_, sizeof end.description_ - 1}, used, part);
+  }
+  return end;
+}
+
 std::string_view UnexpectedEnd::line(std::string_view front_end, std::span<char> buffer) const {
   if (buffer.empty()) return {};
   const std::span<char> text = buffer.first(buffer.size() - 1);  // the line end always fits
@@ -61,6 +77,8 @@ std::string_view UnexpectedEnd::line(std::string_view front_end, std::span<char>
   append(text, used, ": ");
   if (kind_ == Kind::kOutOfMemory) {
     append(text, used, kOutOfMemory);
+  } else if (kind_ == Kind::kInWords) {
+    append(text, used, description_);
   } else {
     append(text, used, kError);
     append(text, used, description_);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "console/console.hpp"
+#include "console/unexpected_end.hpp"
 
 namespace kova::console::window {
 
@@ -19,7 +20,14 @@ bool open_display(int& argc, char** argv);
 
 // After open_display: opens the window, runs `program` until it ends or the window is closed,
 // and returns the exit code: the program's, or 1 when OpenGL cannot be set up. `start_tone`
-// starts the beep's tone and returns at once.
+// starts the beep's tone and returns at once. A window that another client destroys ends the
+// process as a close would, and an unexpected end (of the program or of the window: out of
+// memory, a lost display) ends it as end_unexpectedly does; neither returns.
 int run(std::function<void()> start_tone, const Program& program);
+
+// Says the line of `end` on stderr and ends the process with exit code 1, the program thread
+// stopped and joined if it runs, without the exit handlers and destructors that would go on using
+// the X connections. Called on the window's thread, or before run.
+[[noreturn]] void end_unexpectedly(const UnexpectedEnd& end) noexcept;
 
 }  // namespace kova::console::window

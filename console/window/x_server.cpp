@@ -3,7 +3,9 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -25,7 +27,40 @@ Modifiers modifiers_of(unsigned state) {
   return Modifiers{(state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0};
 }
 
+XServer::ConnectionLost g_connection_lost = nullptr;
+XErrorHandler g_xlib_error_handler = nullptr;
+Window g_program_window = None;
+bool g_program_window_gone = false;
+
+// X reports a failed request when its answer comes in, after the request was made. One that
+// finds the program's window gone (BadWindow, BadDrawable) was made for it after another client
+// destroyed it, before take() read the DestroyNotify: freeglut's swap, say. That is the
+// destruction, which take() then reports, and no fault. Any other goes to Xlib's own handler,
+// which says it and ends the process with exit code 1.
+int on_error(Display* display, XErrorEvent* error) {
+  if (g_program_window != None && error->resourceid == g_program_window &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    g_program_window_gone = true;
+    return 0;
+  }
+  return g_xlib_error_handler(display, error);
+}
+
+// Xlib leaves the cause in errno, as its own handler reads it: ENOMEM when an allocation of
+// Xlib or xcb failed, anything else when the connection itself failed.
+int on_io_error(Display* display) {
+  const bool out_of_memory = errno == ENOMEM;
+  g_connection_lost(out_of_memory, DisplayString(display));
+  ::_exit(1);  // not reached
+}
+
 }  // namespace
+
+void XServer::on_connection_lost(ConnectionLost lost) {
+  g_connection_lost = lost;
+  XSetIOErrorHandler(on_io_error);
+  g_xlib_error_handler = XSetErrorHandler(on_error);
+}
 
 XServer::~XServer() {
   if (display_) XCloseDisplay(display_);
@@ -52,7 +87,8 @@ bool XServer::connect(int argc, char** argv, std::string& error) {
 bool XServer::use_current_window() {
   window_ = glXGetCurrentDrawable();
   if (window_ == None) return false;
-  XSelectInput(display_, window_, KeyPressMask);
+  g_program_window = window_;
+  XSelectInput(display_, window_, KeyPressMask | StructureNotifyMask);
   // freeglut sets no class; window managers and task bars name and group windows by it.
   char name[] = "kova";
   char class_name[] = "Kova";
@@ -71,12 +107,20 @@ std::vector<KeyEvent> XServer::take() {
       XRefreshKeyboardMapping(&event.xmapping);  // the keyboard's layout changed
       continue;
     }
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
+      g_program_window_gone = true;
+      continue;
+    }
     if (event.type != KeyPress) continue;
     // The keysym of the key with Shift, Caps Lock, Num Lock and the layout's group applied.
     KeySym keysym = NoSymbol;
     char text[8];
     XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
     events.push_back(from_keysym(keysym, modifiers_of(event.xkey.state)));
+  }
+  if (g_program_window_gone) {
+    window_ = None;  // nothing more is asked of it
+    destroyed_ = true;
   }
   return events;
 }

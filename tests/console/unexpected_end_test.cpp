@@ -67,6 +67,37 @@ TEST(UnexpectedEndTest, AFailureEndsWithOneAndIsSaidUnderTheFrontEndsName) {
   }
 }
 
+// Ends that a library reports by an error code, made without an exception: said as those made
+// from one, the front end's own words as they are, and nothing allocated on the way.
+TEST(UnexpectedEndTest, AnEndMadeWithoutAnExceptionIsSaidAsTheOthers) {
+  const std::string long_part(100, 'x');
+  const struct {
+    std::function<UnexpectedEnd()> make;
+    std::string said;
+  } cases[] = {
+      {[] { return UnexpectedEnd::out_of_memory(); }, kOutOfMemory},
+      {[] {
+         return UnexpectedEnd::in_words({"the connection to the X display ", ":7", " was lost"});
+       },
+       "kova-tty: the connection to the X display :7 was lost\n"},
+      // Parts longer than the object holds are cut; the line still ends.
+      {[&long_part] {
+         return UnexpectedEnd::in_words({long_part, long_part});
+       },
+       "kova-tty: " + std::string(159, 'x') + "\n"},
+  };
+  for (const auto& c : cases) {
+    UnexpectedEnd end;
+    std::size_t allocated = test::bytes_allocated_by([&] { end = c.make(); });
+    testing::internal::CaptureStderr();
+    int code = -1;
+    allocated += test::bytes_allocated_by([&] { code = end_code("kova-tty", 0, end); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(code, 1) << c.said;
+    EXPECT_EQ(allocated, 0u) << c.said;
+  }
+}
+
 // A line longer than its buffer is cut to it, the line end kept.
 TEST(UnexpectedEndTest, TheLineFitsItsBuffer) {
   UnexpectedEnd end;

@@ -4,7 +4,9 @@
 // lacks the resources).
 //
 //   KOVA_FAIL_FROM=TEXT     the moment: when a path that ends in TEXT is opened or made the
-//                           working directory. Without it nothing fails.
+//                           working directory; `:start`: the process's first allocation, before
+//                           even the C++ runtime's reserve for exceptions is made, so that no
+//                           exception can be thrown. Without it nothing fails.
 //   KOVA_FAIL_SPARE=N       allocations that still succeed after the moment (default 0).
 //   KOVA_FAIL_THREADS=WHICH main: only the process's main thread fails; others: every other
 //                           thread; all (default).
@@ -69,21 +71,35 @@ bool on_this_thread() {
   return main == (threads() == Threads::kMain);
 }
 
-// The moment comes with this path?
-void look_at(const char* path) {
-  const char* text = fail_from();
-  if (!text || !*text || !path || g_failing.load()) return;
-  const std::size_t length = std::strlen(path);
-  const std::size_t tail = std::strlen(text);
-  if (length < tail || std::strcmp(path + length - tail, text) != 0) return;
+constexpr const char* kStart = ":start";
+
+void start_failing() {
   const char* spare = std::getenv("KOVA_FAIL_SPARE");
   g_spare = spare ? std::atol(spare) : 0;
   g_failing = true;
 }
 
-// The flag first: before the moment nothing else is looked at, not even the settings, so that
+// The moment comes with this path?
+void look_at(const char* path) {
+  const char* text = fail_from();
+  if (!text || !*text || !path || g_failing.load() || std::strcmp(text, kStart) == 0) return;
+  const std::size_t length = std::strlen(path);
+  const std::size_t tail = std::strlen(text);
+  if (length < tail || std::strcmp(path + length - tail, text) != 0) return;
+  start_failing();
+}
+
+// Looked at once, at the first allocation, while the process has its one thread.
+bool g_start_seen = false;
+
+// The flags first: before the moment nothing else is looked at, not even the settings, so that
 // the allocations of the program's start (the loader's among them) pass straight through.
 bool allocation_fails() {
+  if (!g_start_seen) {
+    g_start_seen = true;
+    const char* text = fail_from();
+    if (text && std::strcmp(text, kStart) == 0) start_failing();
+  }
   if (!g_failing.load(std::memory_order_relaxed)) return false;
   static const bool allocations = fails("allocations");
   if (!allocations || !on_this_thread()) return false;

@@ -7,9 +7,14 @@
 #                   light grey; keys typed as a user types them (Ctrl+H, Ctrl+M, Ctrl+I, Ctrl+3,
 #                   Ctrl+Enter, é) with what they show; Ctrl+Break at a prompt ending it with 0
 #   ends            Ctrl+Break at the end prompt; the title naming a table typed with é, and the
-#                   window's class; the close button and SIGINT, each ending it with 0
-#   out_of_memory   the program thread running out of memory (an allocation-failing library):
-#                   the program's own message and exit code 1
+#                   window's class; the close button, the window destroyed by another client,
+#                   SIGINT and SIGTERM, each ending it at once with 0 and no message; the X server
+#                   going away (1, with a message of the program's own)
+#   out_of_memory   running out of memory (an allocation-failing library) in the program's
+#                   thread, in the window's own, and in every thread, and as the window opens: the
+#                   program's own message and exit code 1, never an abort
+# Every wait ends after 10 s, which only a hang reaches however busy the machine is; each end
+# says how long it took.
 #   xvfb_test.sh KOVA HELPER CONCERN [FAIL_ALLOC]
 set -uo pipefail
 
@@ -35,29 +40,48 @@ fail() {
   exit 1
 }
 
-# Starts an X server on a free display and sets DISPLAY to it. Without -noreset the server
-# would reset whenever its last client leaves, refusing connections for a moment and forgetting
-# the keys bound below.
+# The time in microseconds, and whether fewer than 10 s have passed since time $1.
+clock_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+within_limit() { (($(clock_us) - $1 < 10000000)); }
+# The seconds from time $1 to now, to the hundredth.
+seconds_since() {
+  local us=$(($(clock_us) - $1))
+  printf '%d.%02d' $((us / 1000000)) $((us % 1000000 / 10000))
+}
+
+# Starts an X server on a free display and sets DISPLAY to it, and xvfb_pid. Without -noreset
+# the server would reset whenever its last client leaves, refusing connections for a moment and
+# forgetting the keys bound below.
 start_xvfb() {
-  local fd_file=$work/display.${#pids[@]}
+  local fd_file=$work/display.${#pids[@]} start
   Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$fd_file" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 200); do
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  start=$(clock_us)
+  while within_limit "$start"; do
     [ -s "$fd_file" ] && { DISPLAY=":$(head -1 "$fd_file")"; return 0; }
     sleep 0.05
   done
   return 1
 }
 
-# Waits up to $1 seconds for process $2 to end and sets exit_code to its exit code.
-wait_exit() {
-  for _ in $(seq $(($1 * 20))); do
-    kill -0 "$2" 2>/dev/null || break
-    sleep 0.05
+# Waits for process $1 to end after $2 (what ended it, done at time $3), sets exit_code to its
+# exit code and says how long the end took.
+await_end() {
+  while kill -0 "$1" 2>/dev/null; do
+    within_limit "$3" || fail "still running 10 s after $2"
+    sleep 0.02
   done
-  kill -0 "$2" 2>/dev/null && return 1
   exit_code=0
-  wait "$2" || exit_code=$?
+  wait "$1" || exit_code=$?
+  echo "ended $(seconds_since "$3") s after $2"
+}
+# The same for an end that is a normal one: exit code 0 and no message.
+await_normal_end() {
+  await_end "$@"
+  [ "$exit_code" = 0 ] || fail "exit code $exit_code after $2"
+  [ -s "$work/kova.log" ] && fail "a message after $2"
+  return 0
 }
 
 # Starts kova in the background from the work folder, sets kova_pid and wid (its window, moved
@@ -68,8 +92,8 @@ start_kova() {
   pids+=("$kova_pid")
   wid=$(timeout 10 xdotool search --sync --name '^KOVA v3\.06' | head -1)
   [ -n "$wid" ] || fail "no window titled KOVA v3.06 within 10 s"
-  xdotool windowmove --sync "$wid" 0 0
-  xdotool windowfocus --sync "$wid"
+  timeout 10 xdotool windowmove --sync "$wid" 0 0 || fail "the window did not move within 10 s"
+  timeout 10 xdotool windowfocus --sync "$wid" || fail "the window took no focus within 10 s"
 }
 
 # Pixels of colour $1 (hex) in the region $2 (WxH+X+Y) of the last screenshot.
@@ -84,7 +108,9 @@ nonblack() {
 shot() { import -window "$wid" "$work/shot.png" 2>/dev/null; }
 # Takes screenshots until colour $1 shows in region $2, for at most 10 s.
 await_colour() {
-  for _ in $(seq 100); do
+  local start
+  start=$(clock_us)
+  while within_limit "$start"; do
     shot && [ "$(count "$1" "$2")" -gt 0 ] && return 0
     sleep 0.1
   done
@@ -101,7 +127,9 @@ cell_is() {
 }
 # Takes screenshots until cell_is holds, for at most 10 s.
 await_cell() {
-  for _ in $(seq 100); do
+  local start
+  start=$(clock_us)
+  while within_limit "$start"; do
     shot && cell_is "$@" && return 0
     sleep 0.1
   done
@@ -232,10 +260,9 @@ test_keys() {
   cell_is 6 47 130 || fail "column 47 does not show the glyph of code 130 (é)"
 
   # Ctrl+Break while the entry waits ends the program at once: exit code 0, no message.
+  start=$(clock_us)
   xdotool key ctrl+Break
-  wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at a prompt"
-  [ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at a prompt"
-  [ -s "$work/kova.log" ] && fail "a message after Ctrl+Break"
+  await_normal_end "$kova_pid" "Ctrl+Break at a prompt" "$start"
 }
 
 test_ends() {
@@ -249,9 +276,9 @@ test_ends() {
   open_table "$work/coarse.txt"
   # "Press any key to continue" in light grey in row 25, columns 1 to 25.
   await_colour AAAAAA 200x16+0+384 || fail "no end prompt on row 25"
+  start=$(clock_us)
   xdotool key ctrl+Break
-  wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break at the end prompt"
-  [ "$exit_code" = 0 ] || fail "exit code $exit_code after Ctrl+Break at the end prompt"
+  await_normal_end "$kova_pid" "Ctrl+Break at the end prompt" "$start"
 
   # --- The title shows the table's name as typed: é (code 130 of the code page) is UTF-8 in the
   # names that window managers read today, Latin-1 in the older ones, and the icon's title is the
@@ -263,7 +290,8 @@ test_ends() {
   # xprop in the C locale shows every byte beyond ASCII as an octal escape, whatever the type, so
   # the types are compared too.
   names() { LC_ALL=C xprop -id "$wid" _NET_WM_NAME _NET_WM_ICON_NAME WM_NAME WM_ICON_NAME; }
-  for _ in $(seq 100); do
+  start=$(clock_us)
+  while within_limit "$start"; do
     names | grep -q FFTab && break
     sleep 0.1
   done
@@ -275,40 +303,83 @@ test_ends() {
   # Its class, by which window managers and task bars name and group it.
   class=$(xprop -id "$wid" WM_CLASS)
   [ "$class" = 'WM_CLASS(STRING) = "kova", "Kova"' ] || fail "the window's class: $class"
+  start=$(clock_us)
   xdotool key ctrl+Break
-  wait_exit 5 "$kova_pid" || fail "still running 5 s after Ctrl+Break (title run)"
+  await_normal_end "$kova_pid" "Ctrl+Break (title run)" "$start"
 
-  # --- The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0.
+  # --- The close button (WM_DELETE_WINDOW) ends the program at once with exit code 0, and so
+  # does the window destroyed by another client (XDestroyWindow, as a task manager or a window
+  # manager that crashed may do), of which freeglut takes no notice.
   start_kova
-  await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3 (third run)"
+  await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3 (close button)"
+  start=$(clock_us)
   "$helper" close "$wid" || fail "cannot send the window its close request"
-  wait_exit 10 "$kova_pid" || fail "still running 10 s after the window was closed"
-  [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+  await_normal_end "$kova_pid" "the close button" "$start"
+  start_kova
+  await_colour AAAAAA 240x16+0+32 || fail "no light grey prompt on row 3 (destroyed window)"
+  start=$(clock_us)
+  xdotool windowclose "$wid"
+  await_normal_end "$kova_pid" "its window was destroyed" "$start"
 
-  # --- Ctrl+C in the terminal that started it (SIGINT) is a close request too: files closed, code 0.
-  "$kova" 2>"$work/kova.log" &
-  kova_pid=$!
-  pids+=("$kova_pid")
-  timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null || fail "no window for SIGINT"
-  kill -INT "$kova_pid"
-  wait_exit 10 "$kova_pid" || fail "still running 10 s after SIGINT"
-  [ "$exit_code" = 0 ] || fail "exit code $exit_code after SIGINT"
+  # --- Ctrl+C in the terminal that started it (SIGINT) is a close request too, as is SIGTERM:
+  # files closed, code 0.
+  for signal in INT TERM; do
+    "$kova" 2>"$work/kova.log" &
+    kova_pid=$!
+    pids+=("$kova_pid")
+    timeout 10 xdotool search --sync --name '^KOVA v3\.06' >/dev/null ||
+      fail "no window for SIG$signal"
+    start=$(clock_us)
+    kill -"$signal" "$kova_pid"
+    await_normal_end "$kova_pid" "SIG$signal" "$start"
+  done
+
+  # --- The X server going away under the window (the session ended, say) ends the program with
+  # exit code 1 and one line of its own, on a server of its own.
+  start_xvfb || fail "the second Xvfb did not start"
+  start_kova
+  start=$(clock_us)
+  kill "$xvfb_pid"
+  await_end "$kova_pid" "the X server went away" "$start"
+  [ "$exit_code" = 1 ] || fail "exit code $exit_code after the X server went away, not 1"
+  [ "$(cat "$work/kova.log")" = "kova: the connection to the X display $DISPLAY was lost" ] ||
+    fail "after the X server went away: $(cat "$work/kova.log")"
 }
 
-# --- The program thread runs out of memory once it has opened the table (an allocation-failing
-# library): the window closes and the program ends with its own message and exit code 1, never
-# with an abort. The window's own thread, which runs freeglut and the X libraries, keeps its
-# memory: a failure inside those is theirs.
+# --- Memory runs out once the program has opened the table (an allocation-failing library), the
+# window being up: for the program's thread, for the window's own (which runs freeglut and the X
+# libraries), and for every thread. The window closes and the program ends with its own message
+# and exit code 1, never with an abort.
 test_out_of_memory() {
   [ -f "$fail_alloc" ] || fail "no allocation-failing library given"
   start_display
   short_table "$work/oom.txt" 1
-  start_kova LD_PRELOAD="$fail_alloc" KOVA_FAIL_FROM=/oom.txt KOVA_FAIL_THREADS=others
-  open_table "$work/oom.txt"
-  wait_exit 10 "$kova_pid" || fail "still running 10 s after running out of memory"
-  [ "$exit_code" = 1 ] || fail "exit code $exit_code after running out of memory, not 1"
-  [ "$(cat "$work/kova.log")" = "kova: the program ran out of memory and stopped" ] ||
-    fail "after running out of memory: $(cat "$work/kova.log")"
+  for threads in others main all; do
+    start_kova LD_PRELOAD="$fail_alloc" KOVA_FAIL_FROM=/oom.txt KOVA_FAIL_THREADS=$threads
+    open_table "$work/oom.txt"
+    start=$(clock_us)
+    await_end "$kova_pid" "the table's Enter, memory running out (threads: $threads)" "$start"
+    [ "$exit_code" = 1 ] || fail "exit code $exit_code after running out of memory ($threads), not 1"
+    [ "$(cat "$work/kova.log")" = "kova: the program ran out of memory and stopped" ] ||
+      fail "after running out of memory ($threads): $(cat "$work/kova.log")"
+  done
+
+  # The same for the window's thread as the window opens, once the program has made its folder
+  # the working directory: the window never shows. And for every allocation from the start,
+  # before the program's own code runs, when not even the C++ runtime's reserve for exceptions
+  # could be made.
+  local moment
+  for moment in "KOVA_FAIL_FROM=$(dirname "$kova") KOVA_FAIL_THREADS=main" "KOVA_FAIL_FROM=:start"; do
+    start=$(clock_us)
+    # shellcheck disable=SC2086  # the moment's settings, one word each
+    (cd "$work" && exec env LD_PRELOAD="$fail_alloc" $moment "$kova") 2>"$work/kova.log" &
+    kova_pid=$!
+    pids+=("$kova_pid")
+    await_end "$kova_pid" "the start, memory running out ($moment)" "$start"
+    [ "$exit_code" = 1 ] || fail "exit code $exit_code after running out of memory ($moment), not 1"
+    [ "$(cat "$work/kova.log")" = "kova: the program ran out of memory and stopped" ] ||
+      fail "after running out of memory ($moment): $(cat "$work/kova.log")"
+  done
 }
 
 case $concern in
