@@ -34,6 +34,9 @@ std::atomic<int> g_stop_signal{0};
 std::atomic<bool> g_continued{false};
 int g_wake_read = -1;
 int g_wake_write = -1;
+// The terminal, opened once more for reading alone, without blocking: a read can never hold up
+// the end, even when another reader took the key that poll() saw.
+int g_input = -1;
 
 void write_fully(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -50,6 +53,12 @@ sigset_t signal_set(std::initializer_list<int> signals) {
   sigemptyset(&set);
   for (int sig : signals) sigaddset(&set, sig);
   return set;
+}
+
+// A shell's settings for reading a line, as shells give them to their jobs: lines edited by the
+// terminal, each key echoed. The program's own raw mode is never one, edited or not.
+bool line_mode(const termios& t) {
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
 }
 
 bool same_settings(const termios& a, const termios& b) {
@@ -92,7 +101,7 @@ void restore_terminal() {
 }
 
 // Raw mode from the settings to restore, then the alternate screen entered by `enter`. `when` as
-// for tcsetattr().
+// for tcsetattr(). On failure errno says why.
 bool take_terminal(int when, std::string_view enter) {
   // Every key as it is typed, unechoed: Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+M reach
   // the program as bytes; Ctrl+C becomes the close request there.
@@ -103,15 +112,23 @@ bool take_terminal(int when, std::string_view enter) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;  // read() is called only when poll() found input
   raw.c_cc[VTIME] = 0;
-  bool taken = false;
+  int failure = 0;
   without_ttou([&] {
-    if (tcsetattr(STDIN_FILENO, when, &raw) != 0) return;
+    if (tcsetattr(STDIN_FILENO, when, &raw) != 0) {
+      failure = errno;
+      return;
+    }
     if (tcgetattr(STDIN_FILENO, &g_ours) != 0) g_ours = raw;
     g_raw = true;
-    taken = true;
     write_fully(STDOUT_FILENO, enter.data(), enter.size());
   });
-  return taken;
+  errno = failure;
+  return failure == 0;
+}
+
+// The errors of a terminal that hung up, or that no longer controls the process.
+bool gone_error(int error) {
+  return error == EIO || error == ENXIO || error == ENOTTY;
 }
 
 void poke_wake_pipe() {
@@ -163,11 +180,34 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// The stop signals while the program has the terminal: noted, and acted on by the loop between
+// two writes. While it waits for the terminal: their default, the process stops at once.
+void catch_stop_signals(bool caught) {
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    if (caught) {
+      install(sig, on_stop_signal, SA_RESTART);
+    } else {
+      install(sig, SIG_DFL, 0);
+    }
+  }
+}
+
 }  // namespace
 
 Terminal::Opened Terminal::open(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
+    return Opened::kFailed;
+  }
+  // Without job control to share it (a start by setsid, say), the shell that started the program
+  // may go on reading the terminal, and the keys would be split between the two.
+  if (tcgetpgrp(STDIN_FILENO) == -1 || tcgetpgrp(STDOUT_FILENO) == -1) {
+    error = "standard input and output must be the controlling terminal of the process";
+    return Opened::kFailed;
+  }
+  g_input = ::open("/dev/tty", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (g_input < 0) {
+    error = std::string("cannot open the terminal: ") + std::strerror(errno);
     return Opened::kFailed;
   }
   int pipe_fds[2];
@@ -191,25 +231,38 @@ Terminal::Opened Terminal::open(std::string& error) {
     install(sig, on_fatal_signal, SA_RESETHAND);
   }
 
-  // Started in the background (`kova-tty &`): asleep until the shell gives the process the
-  // terminal (`fg`), which it does not touch before. Not stopped, as a stopped process would hold
-  // a SIGTERM until it is continued, and dash's `kill %1` continues nothing. Meanwhile the stop
-  // signals keep their default action: `kill -TSTP` stops it, `bg` lets it wait on.
-  while (!in_foreground()) {
-    wait(false, kForegroundCheckMs);
-    if (g_close_signal) return Opened::kClosed;
-  }
-  // Read in the foreground: the settings that the shell gives its job, not its own at a prompt.
-  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
-    error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
-    return Opened::kFailed;
-  }
-  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, on_stop_signal, SA_RESTART);
-  install(SIGCONT, on_continue, SA_RESTART);
-
-  if (!take_terminal(TCSAFLUSH, kEnterSequence)) {
-    error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
-    return Opened::kFailed;
+  for (;;) {
+    // Started in the background (`kova-tty &`): asleep until the shell gives the process the
+    // terminal (`fg`), which it does not touch before. Not stopped, as a stopped process would
+    // hold a SIGTERM until it is continued, and dash's `kill %1` continues nothing. Meanwhile
+    // the stop signals keep their default action: `kill -TSTP` stops it, `bg` lets it wait on.
+    // A terminal that goes away meanwhile ends it as a hang-up signal does.
+    for (Place now = place(); now != Place::kForeground; now = place()) {
+      if (now == Place::kGone || wait(false, kForegroundCheckMs) == Event::kHangUp ||
+          g_close_signal) {
+        return Opened::kClosed;
+      }
+    }
+    // Read in the foreground: the settings that the shell gives its job, not its own at a
+    // prompt.
+    if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
+      if (gone_error(errno)) return Opened::kClosed;
+      error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+      return Opened::kFailed;
+    }
+    catch_stop_signals(true);
+    install(SIGCONT, on_continue, SA_RESTART);
+    if (!take_terminal(TCSAFLUSH, kEnterSequence)) {
+      if (gone_error(errno)) return Opened::kClosed;
+      error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
+      return Opened::kFailed;
+    }
+    // A stop and `bg` between the check and the taking leave the process in the background
+    // with the terminal taken: it is given back at once, and waited for again.
+    if (in_foreground()) break;
+    restore_terminal();
+    catch_stop_signals(false);
+    g_stop_signal = 0;
   }
   open_ = true;
   return Opened::kTaken;
@@ -252,24 +305,37 @@ bool Terminal::take_continued() {
   return g_continued.exchange(false);
 }
 
-// -1: not the process's controlling terminal, where no job control applies.
-bool Terminal::in_foreground() {
+// -1: the terminal hung up (EIO), or it no longer controls the process (ENOTTY).
+Terminal::Place Terminal::place() {
   const pid_t group = tcgetpgrp(STDIN_FILENO);
-  return group == -1 || group == getpgrp();
+  if (group == -1) return Place::kGone;
+  return group == getpgrp() ? Place::kForeground : Place::kBackground;
 }
 
-bool Terminal::resume() {
-  if (!in_foreground()) return false;
+Terminal::Resumed Terminal::resume() {
+  switch (place()) {
+    case Place::kForeground:
+      break;
+    case Place::kBackground:
+      return Resumed::kNotYet;
+    case Place::kGone:
+      return Resumed::kGone;
+  }
   termios now;
-  if (tcgetattr(STDIN_FILENO, &now) != 0) return false;
+  if (tcgetattr(STDIN_FILENO, &now) != 0) {
+    return gone_error(errno) ? Resumed::kGone : Resumed::kNotYet;
+  }
   // The screen is still the program's when nothing gave it back (a stop by SIGSTOP): it is
   // entered again without saving the title once more.
   const bool shown = g_raw.load();
   // The user or the shell may have changed the settings while the program was stopped: the end
-  // restores these.
-  if (!shown || !same_settings(now, g_ours)) g_saved = now;
+  // restores these when they are a shell's. A shell that leaves the program's raw mode as it
+  // finds it (dash, after SIGSTOP) gets the settings of the start back, whatever was edited in
+  // them meanwhile.
+  if (line_mode(now)) g_saved = now;
   // Not TCSAFLUSH: keys typed ahead are kept.
-  return take_terminal(TCSADRAIN, shown ? kReenterSequence : kEnterSequence);
+  if (take_terminal(TCSADRAIN, shown ? kReenterSequence : kEnterSequence)) return Resumed::kTaken;
+  return gone_error(errno) ? Resumed::kGone : Resumed::kNotYet;
 }
 
 Terminal::Size Terminal::size() const {
@@ -283,24 +349,37 @@ void Terminal::write(std::string_view bytes) {
 }
 
 Terminal::Event Terminal::wait(bool watch_input, int timeout_ms) {
-  pollfd fds[2] = {{g_wake_read, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  const int n = poll(fds, watch_input ? 2 : 1, timeout_ms);
+  // Without POLLIN asked, poll() still reports a hang-up (POLLHUP, with POLLERR).
+  pollfd fds[2] = {{g_wake_read, POLLIN, 0},
+                   {g_input, static_cast<short>(watch_input ? POLLIN : 0), 0}};
+  const int n = poll(fds, hung_up_ ? 1 : 2, timeout_ms);
   if (n <= 0) return Event::kOther;  // timeout, or a signal (its flag tells)
   if (fds[0].revents & POLLIN) {
     char drain[64];
     while (::read(g_wake_read, drain, sizeof drain) > 0) {
     }
   }
-  // A hang-up shows as POLLHUP or POLLERR; read() then reports it.
-  if (watch_input && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) return Event::kInput;
+  if (!hung_up_ && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    hung_up_ = true;
+    return Event::kHangUp;
+  }
+  if (watch_input && (fds[1].revents & POLLIN)) return Event::kInput;
   return Event::kOther;
 }
 
-long Terminal::read(char* buffer, std::size_t size) {
+Terminal::Input Terminal::read(char* buffer, std::size_t size, std::size_t& count) {
   for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+    const ssize_t n = ::read(g_input, buffer, size);
+    if (n > 0) {
+      count = static_cast<std::size_t>(n);
+      return Input::kBytes;
+    }
     if (n < 0 && errno == EINTR) continue;
-    return n;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Input::kNone;
+    // EIO: refused in the background (SIGTTIN is blocked), or the terminal hung up; 0: hung up.
+    if (n < 0 && place() == Place::kBackground) return Input::kRefused;
+    hung_up_ = true;
+    return Input::kGone;
   }
 }
 

@@ -25,8 +25,10 @@ class Terminal {
   // Installs the signal handlers, waits asleep while the process is in the terminal's background
   // (started with `&`), then saves the terminal's settings and switches to raw mode and the
   // alternate screen: kTaken. kClosed when a close signal (SIGINT, SIGTERM, SIGHUP) came while it
-  // waited, the terminal untouched. kFailed, with the reason, when standard input or output is
-  // no terminal. One Terminal at a time: the signal handlers share its state.
+  // waited, or the terminal went away, the terminal untouched. kFailed, with the reason, when
+  // standard input or output is no terminal, or not the process's controlling terminal (which
+  // a shell may be reading meanwhile). One Terminal at a time: the signal handlers share its
+  // state.
   Opened open(std::string& error);
   // The saved settings and the normal screen back. Safe to call more than once.
   void restore();
@@ -52,15 +54,18 @@ class Terminal {
   // A SIGCONT arrived since the last call: the process may have been stopped by a signal it
   // cannot catch (SIGSTOP), and the shell may have taken the terminal meanwhile.
   bool take_continued();
-  // Whether the process is in the terminal's foreground, where it may use it.
+  // Where the process stands: in the terminal's foreground, where it may use it; in its
+  // background; or without the terminal, which hung up or is no longer its controlling one.
   // Async-signal-safe.
-  static bool in_foreground();
+  enum class Place { kForeground, kBackground, kGone };
+  static Place place();
+  static bool in_foreground() { return place() == Place::kForeground; }
   // Takes the terminal again after stop(), a continue, or a restore in the background, when the
-  // process is in its foreground: settings that are no longer the program's become the ones to
-  // restore, then raw mode and the alternate screen; true then, and everything must be painted
-  // anew. In the background it touches nothing and returns false.
-  bool resume();
-
+  // process is in its foreground: settings found there that are a shell's line mode become the
+  // ones to restore, then raw mode and the alternate screen: kTaken, and everything must be
+  // painted anew. In the background it touches nothing: kNotYet. kGone when the terminal is.
+  enum class Resumed { kTaken, kNotYet, kGone };
+  Resumed resume();
   struct Size {
     int cols = 0;
     int rows = 0;
@@ -69,14 +74,15 @@ class Terminal {
 
   void write(std::string_view bytes);
 
-  enum class Event { kInput, kOther };
-  // Blocks until input waits (when `watch_input`), a wake-up, a signal or `timeout_ms` passed
-  // (negative: no limit).
+  enum class Event { kInput, kHangUp, kOther };
+  // Blocks until input waits (when `watch_input`), the terminal hangs up (watched until it has
+  // once: kHangUp), a wake-up, a signal or `timeout_ms` passed (negative: no limit).
   Event wait(bool watch_input, int timeout_ms);
-  // Reads what waits, after wait() said kInput. At most `size` bytes; 0 or less when the
-  // terminal is gone (hang-up), or when the process is no longer in its foreground.
-  long read(char* buffer, std::size_t size);
-
+  // Reads what waits, after wait() said kInput, without ever blocking: kBytes with `count` (at
+  // most `size`); kNone when another reader took it first; kRefused when the process is no
+  // longer in the terminal's foreground; kGone when the terminal is.
+  enum class Input { kBytes, kNone, kRefused, kGone };
+  Input read(char* buffer, std::size_t size, std::size_t& count);
   // Any thread: makes wait() return.
   void wake();
   // SIGINT, SIGTERM or SIGHUP arrived since the last call.
@@ -86,6 +92,7 @@ class Terminal {
 
  private:
   bool open_ = false;
+  bool hung_up_ = false;  // seen once: the terminal is no longer watched
 };
 
 }  // namespace kova::console::tty

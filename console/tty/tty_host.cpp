@@ -79,6 +79,11 @@ void TtyHost::run() {
   bool active = true;
   double next_frame = 0;
   Terminal::block_background_signals();
+  // The terminal went away (hung up, or no longer the process's): the end, as by SIGHUP.
+  const auto hang_up = [&] {
+    input_open = false;
+    keyboard.request_close();
+  };
 
   while (!finished_) {
     // Sleep until something happens: input, a wake-up, a signal, an Esc's timeout, a frame due.
@@ -95,6 +100,7 @@ void TtyHost::run() {
     Terminal::Event event = terminal_.wait(active && input_open, to_timeout_ms(sleep));
     wake_pending_ = false;
     if (finished_) break;
+    if (event == Terminal::Event::kHangUp) hang_up();
 
     if (terminal_.take_close_signal()) keyboard.request_close();
     if (terminal_.take_resize()) resized = true;
@@ -112,27 +118,42 @@ void TtyHost::run() {
       event = Terminal::Event::kOther;
       if (!Terminal::in_foreground()) Terminal::restore_from_any_thread();
     }
-    if (!active && terminal_.resume()) {
-      active = true;
-      resized = true;  // the terminal may have been resized meanwhile; all is painted anew
-      std::lock_guard lock(title_mutex_);
-      title_changed_ = true;
+    if (!active && input_open) {
+      switch (terminal_.resume()) {
+        case Terminal::Resumed::kTaken: {
+          active = true;
+          resized = true;  // the terminal may have been resized meanwhile; all is painted anew
+          std::lock_guard lock(title_mutex_);
+          title_changed_ = true;
+          break;
+        }
+        case Terminal::Resumed::kNotYet:
+          break;
+        case Terminal::Resumed::kGone:
+          hang_up();
+          break;
+      }
     }
 
     now = seconds_now();
     events.clear();
     if (event == Terminal::Event::kInput) {
       char buffer[256];
-      const long n = terminal_.read(buffer, sizeof buffer);
-      if (n > 0) {
-        decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, events);
-      } else if (n < 0 && !Terminal::in_foreground()) {
-        // Refused in the background: the terminal is the shell's for now, not gone.
-        active = false;
-        Terminal::restore_from_any_thread();
-      } else {  // the terminal hung up
-        input_open = false;
-        keyboard.request_close();
+      std::size_t count = 0;
+      switch (terminal_.read(buffer, sizeof buffer, count)) {
+        case Terminal::Input::kBytes:
+          decoder.feed(std::string_view(buffer, count), now, events);
+          break;
+        case Terminal::Input::kNone:  // another reader of the terminal took it first
+          break;
+        case Terminal::Input::kRefused:
+          // Refused in the background: the terminal is the shell's for now, not gone.
+          active = false;
+          Terminal::restore_from_any_thread();
+          break;
+        case Terminal::Input::kGone:
+          hang_up();
+          break;
       }
     }
     decoder.tick(now, events);
