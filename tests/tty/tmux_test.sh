@@ -424,27 +424,29 @@ stty -a > ../stty.$ended"$'\r'1
 # meanwhile, then bg, lets it wait on; a stop and bg just as it is about to take the terminal
 # leave the terminal the shell's.
 # Asleep while it waits: the thread that waits (the main one) sleeps between its checks of the
-# terminal, 20 a second. Over a second, its state is S in most of 20 looks, where a loop that
-# spins is R (running, or on a busy machine waiting to run) in nearly all; and it wakes up a few
-# dozen times, where a loop that polls without pause wakes thousands of times. The screen is
+# terminal, 20 a second. In 20 looks a twentieth of a second apart, its state is S in most, where
+# a loop that spins is R (running, or on a busy machine waiting to run) in nearly all; and it
+# wakes up a few dozen times a second, where a loop that polls without pause wakes thousands of
+# times (counted over the time the looks took, which a busy machine stretches). The screen is
 # not its own, the settings are as the shell gives them to its commands.
 expect_waiting() {
-  local tag=$1 task sleeping=0 before wakeups
+  local tag=$1 task sleeping=0 before start rate
   task=/proc/$(cat "$work/pid")/task/$(cat "$work/pid")
   # Past its start (slow in the sanitizers' build), in the wait.
   wait_until 'in_system_call 7' || fail "$tag: never waits in poll()"
   wakeups() { awk '/^voluntary_ctxt_switches:/ {print $2}' "$task/status"; }
   before=$(wakeups)
+  start=${EPOCHREALTIME/./}
   for _ in $(seq 20); do
     [ "$(awk '{print $3}' "$task/stat")" = S ] && ((sleeping++))
     sleep 0.05
   done
-  wakeups=$(($(wakeups) - before))
-  ((sleeping >= 15 && wakeups < 200)) ||
-    fail "$tag: not asleep while it waits: asleep in $sleeping of 20 looks, $wakeups wake-ups"
+  rate=$((($(wakeups) - before) * 1000000 / (${EPOCHREALTIME/./} - start)))
+  ((sleeping >= 15 && rate < 200)) ||
+    fail "$tag: not asleep while it waits: asleep in $sleeping of 20 looks, $rate wake-ups a second"
   [ "$(pane_var alternate_on)" = 0 ] || fail "$tag: the screen taken in the background"
   expect_shells_terminal "$tag-waiting"
-  pass "$tag: waits asleep (in $sleeping of 20 looks, $wakeups wake-ups in about a second), the terminal untouched"
+  pass "$tag: waits asleep (in $sleeping of 20 looks, $rate wake-ups a second), the terminal untouched"
 }
 test_background() {
   local shell=$1 pid
@@ -618,8 +620,11 @@ SH
       foreground) wait_until '[ "$(pane_var alternate_on)" = 1 ]' || fail "$tag: not started" ;;
       bg)
         wait_until '[ "$(pane_var alternate_on)" = 1 ]' || fail "$tag: not started"
+        # The recording shell stops at once, the program once it has given the terminal back:
+        # the shell may take its line before that.
         signal_job TSTP
-        expect_restored "$tag" "$(stop_status TSTP)"
+        wait_until '[[ "$(kova_state)" == T* ]] && [ "$(pane_var alternate_on)" = 0 ]' ||
+          fail "$tag: not stopped by SIGTSTP with the terminal given back"
         expect_shells_terminal "$tag-bg" "bg$disown"
         ;;
       stop-cont)
