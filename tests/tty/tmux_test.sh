@@ -51,7 +51,10 @@ tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null
   # A program that outlived its terminal (a test that failed) must not outlive the test.
-  [ -s "$work/pids" ] && xargs kill -KILL <"$work/pids" 2>/dev/null
+  local pid
+  for pid in $(cat "$work/pids" 2>/dev/null); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = kova-tty ] && kill -KILL "$pid"
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
