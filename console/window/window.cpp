@@ -98,12 +98,12 @@ void stop_program(Session& s) {
   if (s.program.joinable() && s.program.get_id() != std::this_thread::get_id()) s.program.join();
 }
 
-// Ends the process at once, going back neither to freeglut's loop nor to main: freeglut's own
-// end as its loop is left, and the destructors and exit handlers after main, would go on using
-// the X connections, which by now may be broken or out of memory, or hold a window that is gone.
-// The program thread is stopped and joined first, as on a close. The line said is `failure`'s,
-// or else the program's own failure's; the exit code is 1 after either, else the program's.
-[[noreturn]] void end_now(const UnexpectedEnd& failure) noexcept {
+}  // namespace
+
+// Going back neither to freeglut's loop nor to main: freeglut's own end as its loop is left, and
+// the destructors and exit handlers after main, would go on using the X connections, which by now
+// may be broken or out of memory, or hold a window that is gone.
+void end_unexpectedly(const UnexpectedEnd& failure) noexcept {
   static std::atomic_flag ending;
   if (ending.test_and_set()) {
     for (;;) ::pause();  // another thread is ending the process
@@ -123,6 +123,8 @@ void stop_program(Session& s) {
   ::_exit(end_code("kova", own_code, said));
 }
 
+namespace {
+
 // No exception may unwind through freeglut's C frames: one that reaches a callback ends the
 // program as its unexpected end.
 template <auto callback>
@@ -133,16 +135,16 @@ struct Guarded<callback> {
     try {
       callback(args...);
     } catch (...) {
-      end_now(UnexpectedEnd::of_current_exception());
+      end_unexpectedly(UnexpectedEnd::of_current_exception());
     }
   }
 };
 
 // Xlib's report of a broken connection.
 [[noreturn]] void on_connection_lost(bool out_of_memory, const char* display_name) {
-  end_now(out_of_memory ? UnexpectedEnd::out_of_memory()
-                        : UnexpectedEnd::in_words(
-                              {"the connection to the X display ", display_name, " was lost"}));
+  end_unexpectedly(out_of_memory ? UnexpectedEnd::out_of_memory()
+                                 : UnexpectedEnd::in_words({"the connection to the X display ",
+                                                            display_name, " was lost"}));
 }
 
 // The cursor blinks from the moment it is shown: a quarter second lit, a quarter second dark.
@@ -266,7 +268,7 @@ void take_key_presses() {
   Session& s = *g_session;
   if (s.window == 0) return;
   const std::vector<KeyEvent> events = g_x_server.take();
-  if (g_x_server.window_destroyed()) end_now(UnexpectedEnd());
+  if (g_x_server.window_destroyed()) end_unexpectedly(UnexpectedEnd());
   s.keys.insert(s.keys.end(), events.begin(), events.end());
 }
 void on_keyboard(unsigned char, int, int) {
@@ -286,7 +288,7 @@ void on_tick(int) {
   Session& s = *g_session;
   if (g_stop_signal) s.con.keyboard().request_close();
   if (s.program_done.load()) {
-    if (s.failure) end_now(UnexpectedEnd());  // its line, and none of freeglut's end
+    if (s.failure) end_unexpectedly(UnexpectedEnd());  // its line, and none of freeglut's end
     glutLeaveMainLoop();
     return;
   }
@@ -412,12 +414,9 @@ int run(std::function<void()> start_tone, const Program& program) {
   try {
     return show(s);
   } catch (...) {
-    end_now(UnexpectedEnd::of_current_exception());  // the program thread stopped and joined
+    end_unexpectedly(
+        UnexpectedEnd::of_current_exception());  // the program thread stopped and joined
   }
-}
-
-void end_unexpectedly(const UnexpectedEnd& end) noexcept {
-  end_now(end);
 }
 
 }  // namespace kova::console::window

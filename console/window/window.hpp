@@ -25,9 +25,11 @@ bool open_display(int& argc, char** argv);
 // memory, a lost display) ends it as end_unexpectedly does; neither returns.
 int run(std::function<void()> start_tone, const Program& program);
 
-// Says the line of `end` on stderr and ends the process with exit code 1, the program thread
-// stopped and joined if it runs, without the exit handlers and destructors that would go on using
-// the X connections. Called on the window's thread, or before run.
+// Ends the process at once: the program thread stopped and joined if it runs, then `end`'s line
+// said on stderr, or else the program's own failure's, and exit code 1 after either, else the
+// program's own code (an empty `end`: a window destroyed by another client). Without the exit
+// handlers and destructors that would go on using the X connections. Called on the window's
+// thread, or before run.
 [[noreturn]] void end_unexpectedly(const UnexpectedEnd& end) noexcept;
 
 }  // namespace kova::console::window

@@ -118,11 +118,12 @@ std::vector<KeyEvent> XServer::take() {
     XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
     events.push_back(from_keysym(keysym, modifiers_of(event.xkey.state)));
   }
-  if (g_program_window_gone) {
-    window_ = None;  // nothing more is asked of it
-    destroyed_ = true;
-  }
+  if (g_program_window_gone) window_ = None;  // nothing more is asked of it
   return events;
+}
+
+bool XServer::window_destroyed() const {
+  return g_program_window_gone;
 }
 
 void XServer::set_title(std::string_view title) {

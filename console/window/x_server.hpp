@@ -50,14 +50,13 @@ class XServer {
   // Whether a take() met the window's destruction by another client (XDestroyWindow, as a task
   // manager or a window manager that crashed may do), or an error of a request made for it
   // since. freeglut takes no notice of it.
-  bool window_destroyed() const { return destroyed_; }
+  bool window_destroyed() const;
   // Titles the window and its icon with `title`, the console's code page 437 bytes, as UTF-8.
   void set_title(std::string_view title);
 
  private:
   _XDisplay* display_ = nullptr;
   unsigned long window_ = 0;  // Xlib's Window; None again once destroyed
-  bool destroyed_ = false;
 };
 
 }  // namespace kova::console::window

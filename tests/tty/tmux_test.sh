@@ -561,12 +561,18 @@ open(my $taken, ">", "../foreground.taken") and close($taken);
 await("../foreground.back");
 tcsetpgrp(0, $before) if kill(0, -$before);  # to the program, if it is still there
 PERL
-  shell_line "clear; perl ../take-foreground.pl &"
-  start_kova foreground
-  await_sky_prompt foreground
-  pid=$(cat "$work/pid")
-  touch "$work/foreground.go"
-  wait_until "[ -e '$work/foreground.taken' ]" || fail "foreground: not taken from the program"
+  # Runs kova-tty ($1 the tag) to the sky prompt, its process id in $pid, and lets the script
+  # take the foreground from it.
+  foreground_taken() {
+    rm -f "$work"/foreground.*
+    shell_line "clear; perl ../take-foreground.pl &"
+    start_kova "$1"
+    await_sky_prompt "$1"
+    pid=$(cat "$work/pid")
+    touch "$work/foreground.go"
+    wait_until "[ -e '$work/foreground.taken' ]" || fail "$1: the foreground not taken"
+  }
+  foreground_taken foreground
   tm send-keys -t t 1
   wait_until '[ "$(pane_var alternate_on)" = 0 ]' ||
     fail "foreground: the screen not given back after a read in the background"
@@ -580,13 +586,7 @@ PERL
   # A crash on a thread of the program other than the terminal's while another job holds the
   # foreground: its handler gives the terminal back from the background, which must not stop or
   # hang the process (SIGTTOU is held off for that). It then ends by its signal.
-  rm -f "$work"/foreground.*
-  shell_line "clear; perl ../take-foreground.pl &"
-  start_kova crash
-  await_sky_prompt crash
-  pid=$(cat "$work/pid")
-  touch "$work/foreground.go"
-  wait_until "[ -e '$work/foreground.taken' ]" || fail "crash: the foreground not taken"
+  foreground_taken crash
   local thread
   thread=$(ls "/proc/$pid/task" | grep -vx "$pid" | head -1)
   # SIGUSR1 by tgkill (system call 234), its arguments numbers, not strings.
